@@ -164,7 +164,7 @@ void EncodeAdam7(const ImageSource& source, LineFilter& filter, IdatDeflater& de
         const std::uint32_t passWidth = (header.Width - pass.columnStart + pass.columnStep - 1) / pass.columnStep;
         const auto lineBytes = static_cast<std::size_t>(PackedRowBytes(passWidth, header.ColorType, header.BitDepth));
         filter.StartPass(lineBytes);
-        const ColumnSpan columns{pass.columnStart, pass.columnStep, passWidth};
+        const ColumnSpan columns{pass.columnStart, pass.columnStep, passWidth, true};
         for (std::uint32_t y = pass.rowStart; y < header.Height; y += pass.rowStep) {
             source.packer(source.Job(y, filter.RawLine(), lineBytes, columns));
             deflater.Feed(filter.FilterLine(), lineBytes + 1);

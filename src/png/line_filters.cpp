@@ -20,11 +20,14 @@ void ForEachColumn(const PackJob& job, PutPixel put) {
 }
 
 void PackIndexed(const PackJob& job) {
+    const int bits = job.bitCount;
     if (job.columns.first == 0 && job.columns.step == 1) {
         std::memcpy(job.line, job.row, job.lineBytes);
+        const std::size_t usedBits = std::size_t{job.columns.count} * bits;
+        if (job.columns.interlacePass && usedBits % 8 != 0)
+            job.line[usedBits / 8] &= static_cast<std::uint8_t>(0xFF00u >> usedBits % 8);
         return;
     }
-    const int bits = job.bitCount;
     const unsigned mask = (1u << bits) - 1;
     std::memset(job.line, 0, job.lineBytes);
     std::size_t outBit = 0;
@@ -152,13 +155,10 @@ LinePacker PackerFor(std::uint8_t colorType, std::uint8_t bitDepth) {
     }
 }
 
-void LineFilter::FreeDeleter::operator()(std::uint8_t* block) const noexcept { std::free(block); }
-
-LineFilter::Buffer LineFilter::NewLineBuffer(std::uint8_t typeByte) const {
-    auto* block = static_cast<std::uint8_t*>(std::calloc(1 + FMaxLineBytes, 1));
-    if (block == nullptr) throw vcl::EOutOfMemory();
+ByteBlock LineFilter::NewLineBuffer(std::uint8_t typeByte) const {
+    ByteBlock block = AllocateZeroedBlock(1 + FMaxLineBytes);
     block[0] = typeByte;
-    return Buffer(block);
+    return block;
 }
 
 LineFilter::LineFilter(std::uint8_t filterSet, std::size_t maxLineBytes, std::uint32_t pixelStride)

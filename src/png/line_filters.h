@@ -7,17 +7,20 @@
 #include <memory>
 
 #include "png/bgr_sub_filter.h"
+#include "png/byte_block.h"
 
 namespace png {
 
 using GammaTable = std::array<std::uint8_t, 256>;
 
 // The columns of a line: every column for a plain line, or those of one
-// interlace pass.
+// interlace pass. A plain line of packed pixels is copied with the bits
+// behind its last pixel; a pass line leaves them zero.
 struct ColumnSpan {
     std::uint32_t first = 0;
     std::uint32_t step = 1;
     std::uint32_t count = 0;
+    bool interlacePass = false;
 };
 
 // One row to pack: its pixels in the header's buffer layout, its alpha
@@ -64,11 +67,7 @@ public:
     std::size_t LineBytes() const noexcept { return FLineBytes; }
 
 private:
-    struct FreeDeleter {
-        void operator()(std::uint8_t* block) const noexcept;
-    };
-    using Buffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
-    Buffer NewLineBuffer(std::uint8_t typeByte) const;
+    ByteBlock NewLineBuffer(std::uint8_t typeByte) const;
     void ComputeCandidate(int type);
     int ChooseFilter() const;
     int Score(int type) const;
@@ -78,9 +77,9 @@ private:
     std::uint32_t FStride;
     BgrSubFilter FBgrSubFilter;
     std::size_t FLineBytes = 0;
-    std::array<Buffer, 5> FCandidates;  // by filter type; 0 is unused
-    Buffer FRawBlock;
-    Buffer FPriorBlock;
+    std::array<ByteBlock, 5> FCandidates;  // by filter type; 0 is unused
+    ByteBlock FRawBlock;
+    ByteBlock FPriorBlock;
     std::uint8_t* FRaw;    // the line being filtered
     std::uint8_t* FPrior;  // the previous raw line; also the None candidate
 };

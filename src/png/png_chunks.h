@@ -11,6 +11,7 @@
 
 #include "platform/vcl/classes.h"
 #include "platform/vcl/graphics.h"
+#include "png/byte_block.h"
 #include "png/palette.h"
 
 namespace png {
@@ -126,15 +127,11 @@ public:
     std::uint32_t DibRowBytes = 0;
 
 private:
-    struct FreeDeleter {
-        void operator()(std::uint8_t* block) const noexcept;
-    };
-    using HeapBlock = std::unique_ptr<std::uint8_t, FreeDeleter>;
-    static HeapBlock AllocateZeroed(std::uint64_t size);
+    static ByteBlock AllocateZeroed(std::uint64_t size);
 
-    HeapBlock FDibSection;
-    HeapBlock FAlphaBlock;
-    HeapBlock FExtraBlock;
+    ByteBlock FDibSection;
+    ByteBlock FAlphaBlock;
+    ByteBlock FExtraBlock;
 };
 
 // The image data. Its payload stays empty: WriteChunk encodes the header's

@@ -1,5 +1,4 @@
 // The header chunk and the image buffers it owns.
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -45,15 +44,10 @@ std::uint32_t MulDiv(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 
 }  // namespace
 
-void TChunkIHDR::FreeDeleter::operator()(std::uint8_t* block) const noexcept { std::free(block); }
-
-TChunkIHDR::HeapBlock TChunkIHDR::AllocateZeroed(std::uint64_t size) {
+ByteBlock TChunkIHDR::AllocateZeroed(std::uint64_t size) {
     if (size > std::numeric_limits<std::uint32_t>::max() || size > std::numeric_limits<std::size_t>::max())
         SignalError<EPNGOutMemory>(pnglang::EPNGImageTooLargeText);
-    // calloc maps large blocks as fresh zero pages instead of clearing them.
-    auto* block = static_cast<std::uint8_t*>(std::calloc(size ? static_cast<std::size_t>(size) : 1, 1));
-    if (block == nullptr) throw vcl::EOutOfMemory();
-    return HeapBlock(block);
+    return AllocateZeroedBlock(static_cast<std::size_t>(size));
 }
 
 TChunkIHDR::TChunkIHDR(TPNGObject& owner) : TChunk(owner, Class) {}

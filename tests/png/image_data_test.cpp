@@ -146,10 +146,13 @@ TEST(ImageDataTest, Adam7OnOnePixelWritesOnlyTheFirstPass) {
 
 TEST(ImageDataTest, Adam7PassLinesOfOneBitPixelsLeaveTheirUnusedBitsZero) {
     TPNGObject image;
-    pngtest::BuildImage(image, 3, 1, 0, 1).PixelData[0] = 0xBF;  // pixels 1 0 1, then padding bits set
+    TChunkIHDR& header = pngtest::BuildImage(image, 3, 2, 0, 1);
+    header.PixelData[header.DibRowBytes] = 0xBF;  // row 0: pixels 1 0 1, then padding bits set
+    header.PixelData[0] = 0x5F;                   // row 1: pixels 0 1 0, then padding bits set
     image.InterlaceMode = 1;
-    // Pass 1 holds column 0, pass 4 column 2, pass 6 column 1.
-    EXPECT_EQ(FilteredData(image), (Bytes{1, 0x80, 1, 0x80, 1, 0x00}));
+    // Pass 1 holds column 0, pass 4 column 2, pass 6 column 1 of row 0;
+    // pass 7 the whole of row 1.
+    EXPECT_EQ(FilteredData(image), (Bytes{1, 0x80, 1, 0x80, 1, 0x00, 1, 0x40}));
 }
 
 // A stream of exactly k limits fills k chunks, one byte more opens another.

@@ -146,9 +146,24 @@ void FillRichImage(TPNGObject& image) {
     auto* text = new TChunktEXt(image);
     text->Keyword = "Software";
     text->Text = "Tivalo";
+    auto* physical = new TChunkpHYs(image);
+    physical->PixelsPerUnitX = 3780;
+    physical->PixelsPerUnitY = 3779;
+    physical->UnitSpecifier = 1;
+    auto* time = new TChunktIME(image);
+    time->Year = 2026;
+    time->Month = 12;
+    time->Day = 12;
+    time->Hour = 18;
+    time->Minute = 30;
+    time->Second = 5;
+    auto* compressed = new TChunkzTXt(image);
+    compressed->Keyword = "Comment";
+    compressed->Text = "Taken with Tivalo";
     auto unknown = CreateChunkForType(image, {'v', 'p', 'A', 'g'});
     unknown->ResizePayload(2);
-    for (TChunk* chunk : {static_cast<TChunk*>(gamma), static_cast<TChunk*>(text), unknown.release(), data, end})
+    for (TChunk* chunk : std::initializer_list<TChunk*>{gamma, physical, time, text, compressed, unknown.release(),
+                                                        data, end})
         image.ChunkSequence.Append(chunk);
 }
 
@@ -239,32 +254,60 @@ TEST(TransparencyKindTest, FollowsColourTypeAndTransparencyChunk) {
     }
 }
 
+// The message table, written out: a changed text must fail here.
 TEST(ErrorsTest, EveryClassCarriesItsMessageThroughSignalError) {
-    auto check = [](auto tag, std::string_view text) {
+    auto check = [](auto tag, std::string_view text, const char* expected) {
         using E = decltype(tag);
         static_assert(std::is_base_of_v<vcl::Exception, E>);
-        EXPECT_EQ(MessageOf<E>([&] { SignalError<E>(text); }), std::string(text)) << typeid(E).name();
+        EXPECT_EQ(MessageOf<E>([&] { SignalError<E>(text); }), expected) << typeid(E).name();
     };
-    check(EPNGHeaderNotPresent(""), pnglang::EPNGHeaderNotPresentText);
-    check(EPngError(""), pnglang::EPNGCannotAssignChunkText);
-    check(EPngError(""), pnglang::EPNGUnknownPalEntryText);
-    check(EPNGOutMemory(""), pnglang::EPNGOutMemoryText);
-    check(EPNGInvalidNewSize(""), pnglang::EPNGInvalidNewSizeText);
-    check(EPngInvalidCRC(""), pnglang::EPngInvalidCRCText);
-    check(EPngInvalidIHDR(""), pnglang::EPNGInvalidIHDRText);
-    check(EPNGSizeExceeds(""), pnglang::EPNGSizeExceedsText);
-    check(EPNGUnknownCompression(""), pnglang::EPNGUnknownCompressionText);
-    check(EPNGUnknownInterlace(""), pnglang::EPNGUnknownInterlaceText);
-    check(EPNGInvalidPalette(""), pnglang::EPNGInvalidPaletteText);
-    check(EPNGMissingMultipleIDAT(""), pnglang::EPNGMissingMultipleIDATText);
-    check(EPNGZLIBError(""), std::string(pnglang::EPNGZLIBErrorText) + std::string(pnglang::ZlibStatusText(-3)));
-    check(EPNGInvalidFileHeader(""), pnglang::EPNGInvalidFileHeaderText);
-    check(EPngUnexpectedEnd(""), pnglang::EPNGUnexpectedEndText);
-    check(EPNGIHDRNotFirst(""), pnglang::EPNGIHDRNotFirstText);
-    check(EPNGUnknownCriticalChunk(""), pnglang::EPNGUnknownCriticalChunkText);
-    check(EPNGNoImageData(""), pnglang::EPNGNoImageDataText);
-    EXPECT_EQ(pnglang::ZlibStatusText(-6), "incompatible version (-6)");
-    EXPECT_EQ(pnglang::ZlibStatusText(2), "need dictionary (2)");
+    check(EPNGHeaderNotPresent(""), pnglang::EPNGHeaderNotPresentText,
+          "This operation is not valid because the current image contains no valid header.");
+    check(EPngError(""), pnglang::EPNGCannotAssignChunkText, "The chunks must be compatible to be assigned.");
+    check(EPngError(""), pnglang::EPNGUnknownPalEntryText, "There is no such palette entry.");
+    check(EPNGOutMemory(""), pnglang::EPNGOutMemoryText,
+          "Some operation could not be performed because the system is out of resources. Close some windows and "
+          "try again.");
+    check(EPNGInvalidNewSize(""), pnglang::EPNGInvalidNewSizeText,
+          "The new size provided for image resizing is invalid.");
+    check(EPngInvalidCRC(""), pnglang::EPngInvalidCRCText,
+          "This \"Portable Network Graphics\" image is not valid because it contains invalid pieces of data (crc "
+          "error)");
+    check(EPngInvalidIHDR(""), pnglang::EPNGInvalidIHDRText,
+          "The \"Portable Network Graphics\" image could not be loaded because one of its main piece of data (ihdr) "
+          "might be corrupted");
+    check(EPNGSizeExceeds(""), pnglang::EPNGSizeExceedsText,
+          "This \"Portable Network Graphics\" image is not supported because either it's width or height exceeds "
+          "the maximum size, which is 65535 pixels length.");
+    check(EPNGUnknownCompression(""), pnglang::EPNGUnknownCompressionText,
+          "This \"Portable Network Graphics\" image is encoded with an unknown compression scheme which could not "
+          "be decoded.");
+    check(EPNGUnknownInterlace(""), pnglang::EPNGUnknownInterlaceText,
+          "This \"Portable Network Graphics\" image uses an unknown interlace scheme which could not be decoded.");
+    check(EPNGInvalidPalette(""), pnglang::EPNGInvalidPaletteText,
+          "The \"Portable Network Graphics\" image contains an invalid palette.");
+    check(EPNGMissingMultipleIDAT(""), pnglang::EPNGMissingMultipleIDATText,
+          "This \"Portable Network Graphics\" image is invalid because it has missing image parts.");
+    check(EPNGZLIBError(""), std::string(pnglang::EPNGZLIBErrorText) + std::string(pnglang::ZlibStatusText(-3)),
+          "Could not decompress the image because it contains invalid compressed data.\r\n Description: data "
+          "error (-3)");
+    check(EPNGInvalidFileHeader(""), pnglang::EPNGInvalidFileHeaderText,
+          "The file being readed is not a valid \"Portable Network Graphics\" image because it contains an invalid "
+          "header. This file may be corruped, try obtaining it again.");
+    check(EPngUnexpectedEnd(""), pnglang::EPNGUnexpectedEndText,
+          "This \"Portable Network Graphics\" image is invalid because the decoder found an unexpected end of the "
+          "file.");
+    check(EPNGIHDRNotFirst(""), pnglang::EPNGIHDRNotFirstText,
+          "This \"Portable Network Graphics\" image is not supported or it might be invalid.\r\n(IHDR chunk is "
+          "not the first)");
+    check(EPNGUnknownCriticalChunk(""), pnglang::EPNGUnknownCriticalChunkText,
+          "This \"Portable Network Graphics\" image contains an unknown critical part which could not be decoded.");
+    check(EPNGNoImageData(""), pnglang::EPNGNoImageDataText,
+          "This \"Portable Network Graphics\" image contains no data.");
+    const char* const zlibTexts[] = {"incompatible version (-6)", "buffer error (-5)", "insufficient memory (-4)",
+                                     "data error (-3)",           "stream error (-2)", "file error (-1)",
+                                     "(0)",                       "stream end (1)",    "need dictionary (2)"};
+    for (int result = -6; result <= 2; ++result) EXPECT_EQ(pnglang::ZlibStatusText(result), zlibTexts[result + 6]);
 }
 
 }  // namespace

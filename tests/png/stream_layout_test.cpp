@@ -125,6 +125,40 @@ TEST(StreamLayoutTest, CompressedTextHoldsACompleteZlibStream) {
     EXPECT_EQ(std::string(inflated.begin(), inflated.end()), text.Text);
 }
 
+// A text that cannot be compressed (here: a level zlib refuses) leaves its
+// chunk out of the stream; the chunks around it are written.
+TEST(StreamLayoutTest, ACompressedTextThatCannotBeCompressedIsLeftOut) {
+    png::TPNGObject image;
+    auto* text = new png::TChunkzTXt(image);
+    text->Keyword = "Comment";
+    text->Text = "abc";
+    image.ChunkSequence.Append(text);
+    image.ChunkSequence.Append(new png::TChunkIEND(image));
+    image.DeflateLevel = 10;
+    const Bytes file = pngtest::SaveToBytes(image);
+    const auto chunks = ReadChunks(file);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks[0].type, "IEND");
+    EXPECT_EQ(file.size(), 8u + 12u);
+}
+
+// The key colour is stored as 16-bit samples, high byte first: grey takes
+// the red byte, truecolour red, green, blue.
+TEST(StreamLayoutTest, AKeyColourIsStoredAsBigEndianSamples) {
+    struct Case {
+        std::uint8_t colorType;
+        Bytes expected;
+    };
+    const Case cases[] = {{0, {0x00, 0x11}}, {2, {0x00, 0x11, 0x00, 0x22, 0x00, 0x33}}};
+    for (const Case& c : cases) {
+        png::TPNGObject image;
+        pngtest::BuildImage(image, 2, 2, c.colorType, 8);
+        png::TChunktRNS transparency(image);
+        transparency.SetKeyColor(0x332211);
+        EXPECT_EQ(PayloadOf(transparency, "tRNS"), c.expected) << "colour type " << int(c.colorType);
+    }
+}
+
 TEST(StreamLayoutTest, SmallChunksLayTheirFieldsOutBigEndian) {
     png::TPNGObject image;
     png::TChunktIME time(image);
