@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -33,6 +35,21 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 std::string WineLoader() { return fs::exists("/usr/lib/wine/wine64") ? "/usr/lib/wine/wine64" : "wine"; }
+
+// The zero-separated strings of a /proc file (cmdline, environ).
+std::vector<std::string> ProcStrings(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> strings;
+    for (std::string entry; std::getline(in, entry, '\0');) strings.push_back(entry);
+    return strings;
+}
+
+// The file name of a host or Windows path, in lower case.
+std::string LowerFileName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
 
 }  // namespace
 
@@ -131,6 +148,21 @@ void DesktopSession::StartProgram(const fs::path& exe) {
     if (!WaitFor([&] { return !FindWindows("Tivalo").empty(); }, 60s))
         throw std::runtime_error("the window \"Tivalo\" did not appear");
     FMainWindow = FindWindows("Tivalo").front();
+}
+
+std::optional<pid_t> DesktopSession::FindProgramProcess() const {
+    const std::string prefixEntry = "WINEPREFIX=" + FPrefix.string();
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // A process may end while it is looked at; it then reads as empty.
+        const std::vector<std::string> command = ProcStrings(entry.path() / "cmdline");
+        if (command.empty() || LowerFileName(command.front()) != "tivalo.exe") continue;
+        const std::vector<std::string> environment = ProcStrings(entry.path() / "environ");
+        if (std::find(environment.begin(), environment.end(), prefixEntry) != environment.end())
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> DesktopSession::FindWindows(const std::string& name) const {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <filesystem>
 #include <string>
@@ -24,7 +25,6 @@ public:
     Subprocess(const Subprocess&) = delete;
     Subprocess& operator=(const Subprocess&) = delete;
     bool Running() const;
-    pid_t Pid() const { return FPid; }
 
 private:
     pid_t FPid;
@@ -45,10 +45,12 @@ public:
     // Starts the program from its folder; waits for its window.
     void StartProgram(const std::filesystem::path& exe);
     std::string MainWindow() const { return FMainWindow; }
-    bool ProgramRunning() const { return FProgram && FProgram->Running(); }
-    // The host process that runs the program: Wine runs a Windows process in
-    // the process it was started in.
-    pid_t ProgramProcess() const { return FProgram->Pid(); }
+    bool ProgramRunning() const { return FindProgramProcess().has_value(); }
+    // The host process that runs the program, found by what it is: a process
+    // of this session's Wine prefix whose command line starts with the
+    // program's file. It is not the process that was started: 32-bit Wine
+    // starts the program in a new process and lets the first one end.
+    std::optional<pid_t> FindProgramProcess() const;
     // A click of a mouse button (1 left, 3 right) at a screen point.
     void Click(int x, int y, int button = 1);
 

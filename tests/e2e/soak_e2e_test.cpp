@@ -31,11 +31,6 @@ ProcessUse UseOf(pid_t process) {
     return use;
 }
 
-std::string CommandLineOf(pid_t process) {
-    std::ifstream in("/proc/" + std::to_string(process) + "/cmdline");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 using e2e::ProgramE2eTest;
 
 // A leaked screen bitmap or image buffer would add 3 MiB per capture.
@@ -43,8 +38,9 @@ TEST_F(ProgramE2eTest, TwoHundredCapturesInARowKeepMemoryAndFilesFlat) {
     constexpr int Captures = 200;
     constexpr int WarmUp = 20;
     constexpr long AllowanceKiB = 8 * 1024;
-    const pid_t program = session->ProgramProcess();
-    ASSERT_NE(CommandLineOf(program).find("tivalo.exe"), std::string::npos);
+    const std::optional<pid_t> found = session->FindProgramProcess();
+    ASSERT_TRUE(found) << "no process of this Wine prefix runs tivalo.exe";
+    const pid_t program = *found;
 
     const ProcessUse start = UseOf(program);
     ProcessUse warm, peak;
