@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/key_watch.h"
 #include "platform/vcl/controls.h"
 #include "platform/vcl/menus.h"
 #include "png/pngimage.h"
@@ -84,12 +85,12 @@ private:
     void LoadTrayIcon();
     void Capture(png::TPNGObject& image, vcl::TBitmap& screen);
     void FillFromSource(vcl::TBitmap& screen);
-    std::string PrepareOutputFolder();
-    void RefuseHiddenTarget(const std::string& path, const std::string& fileName);
+    void RefuseUnsavableTarget(const std::string& path);
     void CopyRegion(vcl::TBitmap& screen);
     void FinishRegionCapture(selector::TForm53& selector);
     vcl::TRect ForegroundRect(vcl::HWND window) const;
 
+    KeyWatch FKeys;
     std::uint8_t FScanKey = 0;
     std::string FAppDir;
     std::int32_t FShotNumber = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 
 #include "platform/vcl/sysutils.h"
@@ -59,6 +60,27 @@ bool NamesDevice(const std::string& path) {
         start = end + 1;
     }
     return false;
+}
+
+namespace {
+
+// A drive designator is a letter and a colon at the start of the path.
+bool HasStrayColon(const std::string& path) {
+    const bool drive = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+    return path.find(':', drive ? 2 : 0) != std::string::npos;
+}
+
+bool HasInvalidCharacter(const std::string& path) {
+    return std::any_of(path.begin(), path.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 32 || std::strchr("<>\"|?*", c); });
+}
+
+}  // namespace
+
+const char* UnsavablePathReason(const std::string& path) {
+    if (NamesDevice(path)) return "The name is reserved for a device.";
+    if (HasStrayColon(path) || HasInvalidCharacter(path)) return InvalidNameText;
+    return nullptr;
 }
 
 }  // namespace app

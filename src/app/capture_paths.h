@@ -26,4 +26,14 @@ std::string ShotFileName(const std::string& prefix, std::int32_t number);
 // whatever its extension: a file written there is lost.
 bool NamesDevice(const std::string& path);
 
+// Why a picture saved at this full path would not land where the user
+// looks for it, as the system words it; null when nothing is in the way.
+// A device takes the bytes; a colon other than the drive's would store the
+// picture in a stream of another file, or in the process's current folder;
+// and some characters are not allowed in names at all.
+const char* UnsavablePathReason(const std::string& path);
+
+// The system's description of a malformed name (ERROR_INVALID_NAME).
+inline constexpr const char* InvalidNameText = "The filename, directory name, or volume label syntax is incorrect.";
+
 }  // namespace app

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "program_fixture.h"
 
@@ -85,6 +87,58 @@ TEST_F(ProgramTest, OnlyFreshPressesOfPolledKeysWhilePrintScreenCountsCapture) {
         EXPECT_EQ(files, script.files) << script.name;
         EXPECT_EQ(freshForm.ShotNumber(), script.files) << script.name;
     }
+}
+
+// Another program that polls every key takes the session's pressed-since
+// bits; the program still sees every press that is down at a tick.
+TEST_F(ProgramTest, AnotherProgramPollingTheKeyboardTakesNoPress) {
+    desktop.StartForeignKeyPolling();
+    desktop.PressKey(VK_PRINT_SCREEN);
+    ASSERT_EQ(desktop.GetAsyncKeyState(VK_PRINT_SCREEN), 0x8000) << "the bit went to the other program";
+    desktop.Tick();
+    desktop.PressKey(VK_A);
+    desktop.Tick(3);
+    desktop.ReleaseKey(VK_A);
+    desktop.ReleaseKey(VK_PRINT_SCREEN);
+    desktop.Tick();
+    PressPrintScreen();
+    for (const char* name : {"screen001.png", "screen002.png", "screen003.png"})
+        EXPECT_TRUE(Exists(OutputFile(name))) << name;
+    EXPECT_EQ(form->ShotNumber(), 3) << "a held key is still one press";
+}
+
+// Every file and folder below a host folder.
+std::vector<std::filesystem::path> EverythingIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// A folder text that would put the picture where nobody looks (the current
+// folder of the process, a stream of another file, a device) or that the
+// save would refuse anyway is refused before anything is made.
+TEST_F(ProgramTest, FolderTextsThatWouldMisplaceThePictureAreRefusedBeforeAnythingIsMade) {
+    const std::string invalid = "The filename, directory name, or volume label syntax is incorrect.";
+    const std::pair<const char*, std::string> cases[] = {
+        {"Out:put", invalid},       {":", invalid},         {"x:y:z", invalid},
+        {"C:\\Shots:x", invalid}, {"Sh<o>ts", invalid},   {"Shots?", invalid},
+        {"CON", "The name is reserved for a device."},      {"Shots\\nul\\x", "The name is reserved for a device."},
+    };
+    int shot = 0;
+    for (const auto& [folder, reason] : cases) {
+        desktop.TypeText(form->Handle(), "FolderEdit", folder);
+        const auto before = EverythingIn(root.Path());
+        PressPrintScreen();
+        ++shot;
+        ASSERT_FALSE(ErrorTexts().empty()) << folder;
+        EXPECT_EQ(ErrorTexts().back().rfind("Cannot create file \"", 0), 0u) << folder;
+        EXPECT_NE(ErrorTexts().back().find(reason), std::string::npos) << folder << ": " << ErrorTexts().back();
+        EXPECT_EQ(EverythingIn(root.Path()), before) << folder << ": nothing is made";
+        EXPECT_EQ(form->ShotNumber(), shot) << folder << ": the number is used";
+    }
+    EXPECT_EQ(ErrorTexts().size(), std::size(cases));
+    EXPECT_EQ(desktop.Caption(form->Handle()), "Tivalo");
 }
 
 TEST_F(ProgramTest, ShotNumbersGrowPastThreeDigits) {

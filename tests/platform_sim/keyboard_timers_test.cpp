@@ -54,6 +54,14 @@ TEST_F(KeyboardTimersTest, KeysAreIndependent) {
     EXPECT_EQ(desktop.GetAsyncKeyState(0x1234), 0) << "no such key";
 }
 
+TEST_F(KeyboardTimersTest, AnotherProgramPollingEveryKeyTakesThePressedSinceBits) {
+    desktop.StartForeignKeyPolling();
+    desktop.PressKey(VK_SNAPSHOT);
+    EXPECT_EQ(desktop.GetAsyncKeyState(VK_SNAPSHOT), 0x8000);
+    desktop.ReleaseKey(VK_SNAPSHOT);
+    EXPECT_EQ(desktop.GetAsyncKeyState(VK_SNAPSHOT), 0) << "a press between two queries is gone altogether";
+}
+
 TEST_F(KeyboardTimersTest, TimersRunOncePerTickUntilDestroyed) {
     std::vector<std::string> log;
     auto a = desktop.CreateTimer(1, [&] { log.push_back("a"); });

@@ -88,6 +88,7 @@ struct DesktopState {
         bool pressedSinceQuery = false;
     };
     std::array<KeyState, 256> keys{};
+    bool foreignKeyPolling = false;  // another program takes every pressed-since bit
     HWND capture = 0;  // the window holding the mouse capture during a press
     int releaseCaptures = 0;
     std::vector<TPoint> dragPath;  // of the press in progress

@@ -53,7 +53,11 @@ void SimNativeWindow::ReleaseCapture() {
 
 // --- SimulatedDesktop: keyboard ------------------------------------------------
 
-void SimulatedDesktop::PressKey(int virtualKey) { Key(FState->keys, virtualKey) = {true, true}; }
+void SimulatedDesktop::PressKey(int virtualKey) {
+    Key(FState->keys, virtualKey) = {true, !FState->foreignKeyPolling};
+}
+
+void SimulatedDesktop::StartForeignKeyPolling() { FState->foreignKeyPolling = true; }
 void SimulatedDesktop::ReleaseKey(int virtualKey) { Key(FState->keys, virtualKey).down = false; }
 
 std::uint16_t SimulatedDesktop::GetAsyncKeyState(int virtualKey) {

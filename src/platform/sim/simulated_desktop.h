@@ -170,8 +170,13 @@ public:
     int LiveUtilityWindows() const;
 
     // --- Driving it ----------------------------------------------------------
+    // The session's key state, one pressed-since bit per key, cleared by
+    // whichever program queries the key first.
     void PressKey(int virtualKey);    // down, and pressed since the last query
     void ReleaseKey(int virtualKey);  // up; the pressed-since bit stays until queried
+    // Another program polls every key all the time (a game overlay, a macro
+    // tool): the pressed-since bit of every press goes to it at once.
+    void StartForeignKeyPolling();
     void Tick(int count = 1);         // runs every timer once per tick
     // Runs inside every modal loop (message box, move and size loop), where
     // timers keep ticking; in a move or size loop, once the drag path is done.
