@@ -6,6 +6,10 @@
 # UndefinedBehaviorSanitizer, and runs every test but the end-to-end ones.
 # Any finding fails its test.
 #
+# run_thread_sanitized_tests: builds the tests of the program, whose captures
+# are saved on a second thread, in build-tsan/ with clang and
+# ThreadSanitizer, and runs them; any data race fails.
+#
 # run_valgrind_encoder_tests [BUILD_DIR]: runs the encoder's test programs of
 # an unsanitized build (default build/, built when missing) under memcheck;
 # any error or leak fails.
@@ -27,6 +31,21 @@ run_sanitized_tests() {
     (sanitizer_environment && cmake --build build-asan -j"$(nproc)")
     echo "== sanitized native tests"
     (sanitizer_environment && ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -LE e2e)
+}
+
+run_thread_sanitized_tests() {
+    local programs=(tests/app/app_tests tests/reliability/reliability_tests)
+    ensure_packages clang libclang-rt-14-dev llvm
+    echo "== thread-sanitized build: build-tsan/ (clang, thread)"
+    cmake -S . -B build-tsan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+        -DTIVALO_BUILD_BENCH=OFF -DTIVALO_SANITIZERS=thread
+    cmake --build build-tsan -j"$(nproc)" --target app_tests reliability_tests
+    echo "== thread-sanitized program tests"
+    local program
+    for program in "${programs[@]}"; do
+        TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/$program" --gtest_brief=1
+    done
 }
 
 run_valgrind_encoder_tests() {

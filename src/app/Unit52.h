@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/capture_saver.h"
 #include "app/key_watch.h"
 #include "platform/vcl/controls.h"
 #include "platform/vcl/menus.h"
@@ -65,6 +66,9 @@ public:
     void Edit1Change();
     void HotKey2Change();
     void Timer1Timer();
+    // Waits for every capture still being saved and reports each, as
+    // "Quit" does before the program ends.
+    void FinishSaves() { FSaver.Finish(); }
     void RegHotkey(const std::string& atomName, std::int32_t& hotkeyId, const vcl::THotKey& hotKey);
 
     void ShotScreen(vcl::TBitmap& screen);
@@ -83,9 +87,9 @@ protected:
 
 private:
     void LoadTrayIcon();
-    void Capture(png::TPNGObject& image, vcl::TBitmap& screen);
+    void Capture();
     void FillFromSource(vcl::TBitmap& screen);
-    void RefuseUnsavableTarget(const std::string& path);
+    void ReportSave(const PendingCapture& capture, std::exception_ptr error);
     void CopyRegion(vcl::TBitmap& screen);
     void FinishRegionCapture(selector::TForm53& selector);
     vcl::TRect ForegroundRect(vcl::HWND window) const;
@@ -97,6 +101,8 @@ private:
     std::int32_t FHotkeyId = 0;
     // Selectors have no owner component: they live as long as the program.
     std::vector<std::unique_ptr<selector::TForm53>> FSelectors;
+    // Last, so that it is gone, every capture saved, before the windows go.
+    CaptureSaver FSaver;
 };
 
 }  // namespace app

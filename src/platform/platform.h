@@ -204,6 +204,16 @@ public:
     virtual ~NativeTimer() = default;
 };
 
+// How another thread has work done on the user-interface thread: raising
+// the signal makes the function it was created with run there when the
+// thread next dispatches messages. Signals raised before that run it once.
+class ThreadSignal {
+public:
+    virtual ~ThreadSignal() = default;
+    // Callable from any thread; allocates nothing and never fails.
+    virtual void Raise() noexcept = 0;
+};
+
 // A device context obtained for a window (GetWindowDC); released with that
 // window when destroyed.
 class WindowDC {
@@ -249,6 +259,8 @@ public:
     virtual std::unique_ptr<NativeWindow> CreateWindow(const WindowStyle& style, const TRect& bounds,
                                                        WindowEvents& events) = 0;
     virtual std::unique_ptr<NativeTimer> CreateTimer(unsigned intervalMs, std::function<void()> onTick) = 0;
+    // Made on the user-interface thread, where `onRaised` runs.
+    virtual std::unique_ptr<ThreadSignal> CreateThreadSignal(std::function<void()> onRaised) = 0;
     virtual FileSystem& Files() = 0;
     virtual std::unique_ptr<UtilityWindow> AllocateHWnd(std::function<void(TMessage&)> windowProc) = 0;
     virtual std::intptr_t DefWindowProc(HWND window, const TMessage& message) = 0;

@@ -80,6 +80,7 @@ TEST_F(ProgramTest, OnlyFreshPressesOfPolledKeysWhilePrintScreenCountsCapture) {
         vcl::TApplication freshApplication(fresh);
         app::TForm52 freshForm(freshApplication);
         script.play(fresh);
+        freshForm.FinishSaves();
         int files = 0;
         for (int n = 1; n <= 3; ++n)
             files += std::filesystem::exists(fresh.HostPath(std::string(apptest::ProgramFolder) + "Output\\screen00" +

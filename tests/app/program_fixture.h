@@ -26,11 +26,13 @@ protected:
         application.Run();
     }
 
-    // Presses Print Screen, lets one tick see it, and releases it.
+    // Presses Print Screen, lets one tick see it, and releases it; then
+    // waits for the save and its report.
     void PressPrintScreen() {
         desktop.PressKey(VK_PRINT_SCREEN);
         desktop.Tick();
         desktop.ReleaseKey(VK_PRINT_SCREEN);
+        form->FinishSaves();
     }
 
     std::filesystem::path HostFile(const std::string& windowsPath) const { return desktop.HostPath(windowsPath); }

@@ -105,6 +105,7 @@ TEST_F(ProgramE2eTest, F6BringsTheHiddenWindowBack) {
 // Without a desktop panel, Wine shows notification-area icons in a window of
 // its own, the first icon at its left end.
 TEST_F(ProgramE2eTest, QuitInTheTrayMenuEndsTheProgram) {
+    ASSERT_TRUE(session->ProgramRunning());
     std::vector<std::string> trays;
     ASSERT_TRUE(session->WaitFor([&] { return !(trays = session->FindWindows("Wine System Tray")).empty(); }, 20s));
     const WindowGeometry tray = GeometryOf(*session, trays.front());

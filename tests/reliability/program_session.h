@@ -22,6 +22,7 @@ struct ProgramSession {
         desktop.PressKey(apptest::VK_PRINT_SCREEN);
         desktop.Tick();
         desktop.ReleaseKey(apptest::VK_PRINT_SCREEN);
+        form->FinishSaves();
     }
 
     std::filesystem::path OutputFolder() const {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +53,7 @@ struct WindowRecord {
 };
 
 class SimControl;
+class SimThreadSignal;
 
 struct DesktopState {
     DesktopState(SimulatedDesktop& desktop, const DesktopSpec& spec, std::filesystem::path fileRoot);
@@ -118,8 +121,9 @@ struct DesktopState {
     std::vector<FolderDialogRecord> folderDialogs;
     std::vector<ShellExecuteRecord> shellExecutes;
 
-    // Timers and modal loops (modal_loops.cpp).
+    // Timers, signals from other threads and modal loops (modal_loops.cpp).
     std::map<int, std::shared_ptr<const std::function<void()>>> timers;
+    std::vector<SimThreadSignal*> signals;
     int nextTimer = 1;
     void RunModalLoop();
     void RunSystemLoop(HWND window, std::uint32_t command);
@@ -186,6 +190,27 @@ private:
     int FItemIndex = -1;
     std::uint16_t FHotKey;
     vcl::ControlEvents& FEvents;
+};
+
+// A signal from another thread: raising it only sets a flag, which the
+// desktop's message dispatch finds on the test's thread.
+class SimThreadSignal final : public vcl::ThreadSignal {
+public:
+    SimThreadSignal(DesktopState& state, std::function<void()> onRaised);
+    ~SimThreadSignal() override;
+    SimThreadSignal(const SimThreadSignal&) = delete;
+    SimThreadSignal& operator=(const SimThreadSignal&) = delete;
+
+    void Raise() noexcept override { FRaised = true; }
+    // Runs the function once when raised since the last dispatch.
+    void Dispatch() {
+        if (FRaised.exchange(false)) FOnRaised();
+    }
+
+private:
+    DesktopState& FState;
+    std::function<void()> FOnRaised;
+    std::atomic<bool> FRaised{false};
 };
 
 }  // namespace sim

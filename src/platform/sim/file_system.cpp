@@ -104,13 +104,15 @@ fs::path Entry(const fs::path& folder, const std::string& name) {
 // A failed write raises the system's error, as a full disk does on Windows.
 class HostFileStream final : public vcl::TStream {
 public:
-    HostFileStream(int descriptor, fs::path path, std::set<fs::path>& openFiles,
+    // Made with `lock` held.
+    HostFileStream(int descriptor, fs::path path, std::mutex& lock, std::set<fs::path>& openFiles,
                    std::optional<std::uint64_t>& freeSpace)
-        : FDescriptor(descriptor), FPath(std::move(path)), FOpenFiles(openFiles), FFreeSpace(freeSpace) {
+        : FDescriptor(descriptor), FPath(std::move(path)), FLock(lock), FOpenFiles(openFiles), FFreeSpace(freeSpace) {
         FOpenFiles.insert(FPath);
     }
     ~HostFileStream() override {
         ::close(FDescriptor);
+        const std::lock_guard<std::mutex> guard(FLock);
         FOpenFiles.erase(FPath);
     }
     HostFileStream(const HostFileStream&) = delete;
@@ -118,10 +120,15 @@ public:
 
     // What still fits is written before the full disk is reported.
     std::size_t Write(const void* buffer, std::size_t count) override {
-        const std::size_t fits =
-            FFreeSpace ? static_cast<std::size_t>(std::min<std::uint64_t>(count, *FFreeSpace)) : count;
+        std::size_t fits = count;
+        {
+            const std::lock_guard<std::mutex> guard(FLock);
+            if (FFreeSpace) {
+                fits = static_cast<std::size_t>(std::min<std::uint64_t>(count, *FFreeSpace));
+                *FFreeSpace -= fits;
+            }
+        }
         WriteAll(static_cast<const char*>(buffer), fits);
-        if (FFreeSpace) *FFreeSpace -= fits;
         if (fits < count) Fail(kDiskFull);
         return count;
     }
@@ -140,6 +147,7 @@ private:
 
     int FDescriptor;
     fs::path FPath;
+    std::mutex& FLock;
     std::set<fs::path>& FOpenFiles;
     std::optional<std::uint64_t>& FFreeSpace;
 };
@@ -204,7 +212,27 @@ void SimFileSystem::ForceDirectories(const std::string& path) {
     }
 }
 
+void SimFileSystem::SetFreeSpace(std::optional<std::uint64_t> bytes) {
+    const std::lock_guard<std::mutex> guard(FLock);
+    FFreeSpace = bytes;
+}
+
+int SimFileSystem::OpenFiles() const {
+    const std::lock_guard<std::mutex> guard(FLock);
+    return static_cast<int>(FOpenFiles.size());
+}
+
+void SimFileSystem::HoldFileCreation(bool held) {
+    {
+        const std::lock_guard<std::mutex> guard(FLock);
+        FCreationHeld = held;
+    }
+    FCreationAllowed.notify_all();
+}
+
 std::unique_ptr<vcl::TStream> SimFileSystem::CreateFile(const std::string& path) {
+    std::unique_lock<std::mutex> lock(FLock);
+    FCreationAllowed.wait(lock, [this] { return !FCreationHeld; });
     const WinPath full = FullPath(path, FCurrentFolder);
     const fs::path host = Locate(full);
     std::error_code error;
@@ -215,10 +243,11 @@ std::unique_ptr<vcl::TStream> SimFileSystem::CreateFile(const std::string& path)
     if (IsReadOnly(host)) Fail(kAccessDenied);
     const int descriptor = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0) FailWithErrno(errno);
-    return std::make_unique<HostFileStream>(descriptor, host, FOpenFiles, FFreeSpace);
+    return std::make_unique<HostFileStream>(descriptor, host, FLock, FOpenFiles, FFreeSpace);
 }
 
 void SimFileSystem::ReplaceFile(const std::string& from, const std::string& to) {
+    const std::lock_guard<std::mutex> guard(FLock);
     const WinPath source = FullPath(from, FCurrentFolder);
     const WinPath target = FullPath(to, FCurrentFolder);
     const fs::path hostSource = Locate(source);
@@ -237,6 +266,7 @@ void SimFileSystem::ReplaceFile(const std::string& from, const std::string& to) 
 void SimFileSystem::DeleteFile(const std::string& path) {
     try {
         const fs::path host = Locate(FullPath(path, FCurrentFolder));
+        const std::lock_guard<std::mutex> guard(FLock);
         // unlink leaves folders alone, as DeleteFile does.
         if (!IsOpen(host)) ::unlink(host.c_str());
     } catch (const vcl::EOSError&) {

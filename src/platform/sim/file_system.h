@@ -5,9 +5,11 @@
 // not a file.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,8 +27,11 @@ public:
     void MapDrive(char letter);
     // Writes fail with a full disk once this many more bytes have been
     // written to any volume; none: no limit.
-    void SetFreeSpace(std::optional<std::uint64_t> bytes) { FFreeSpace = bytes; }
-    int OpenFiles() const { return static_cast<int>(FOpenFiles.size()); }
+    void SetFreeSpace(std::optional<std::uint64_t> bytes);
+    int OpenFiles() const;
+    // While held, creating a file waits, as on a slow disk: a save in the
+    // background stays in progress until the test lets it go on.
+    void HoldFileCreation(bool held);
     // Where a Windows path lives on the host; nothing is checked or created.
     std::filesystem::path HostPath(const std::string& windowsPath) const;
 
@@ -46,6 +51,10 @@ private:
 
     std::filesystem::path FRoot;
     WinPath FCurrentFolder;
+    // Files are used from more than one thread: what changes is guarded.
+    mutable std::mutex FLock;
+    std::condition_variable FCreationAllowed;
+    bool FCreationHeld = false;
     // Files opened without sharing by a live stream.
     std::set<std::filesystem::path> FOpenFiles;
     std::optional<std::uint64_t> FFreeSpace;

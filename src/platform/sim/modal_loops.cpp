@@ -84,12 +84,32 @@ std::unique_ptr<vcl::NativeTimer> SimulatedDesktop::CreateTimer(unsigned, std::f
     return std::make_unique<SimTimer>(*FState, id);
 }
 
+SimThreadSignal::SimThreadSignal(DesktopState& state, std::function<void()> onRaised)
+    : FState(state), FOnRaised(std::move(onRaised)) {
+    if (!FOnRaised) throw std::invalid_argument("a signal needs a function");
+    FState.signals.push_back(this);
+}
+
+SimThreadSignal::~SimThreadSignal() {
+    FState.signals.erase(std::find(FState.signals.begin(), FState.signals.end(), this));
+}
+
+std::unique_ptr<vcl::ThreadSignal> SimulatedDesktop::CreateThreadSignal(std::function<void()> onRaised) {
+    return std::make_unique<SimThreadSignal>(*FState, std::move(onRaised));
+}
+
+// Each raised signal runs its function once.
+void SimulatedDesktop::DispatchMessages() {
+    for (std::size_t i = 0; i < FState->signals.size(); ++i) FState->signals[i]->Dispatch();
+}
+
 // Every timer that is live when a tick begins runs once, unless an earlier
 // callback of the same tick destroyed it; timers made during a tick first
 // run on the next one. Ticking allocates nothing, so a test that counts
 // allocations sees only the program's.
 void SimulatedDesktop::Tick(int count) {
     for (int tick = 0; tick < count; ++tick) {
+        DispatchMessages();
         const int firstNew = FState->nextTimer;
         for (auto timer = FState->timers.begin(); timer != FState->timers.end() && timer->first < firstNew;) {
             const int id = timer->first;

@@ -115,6 +115,9 @@ public:
     // Writes fail with a full disk once this many more bytes have been
     // written to any volume; none (the start): no limit.
     void SetFreeDiskSpace(std::optional<std::uint64_t> bytes);
+    // While held, every file creation waits (a slow disk): saves made on
+    // another thread stay in progress until the hold ends.
+    void HoldFileCreation(bool held);
     std::filesystem::path HostPath(const std::string& windowsPath) const;
     void SetExecutableName(const std::string& windowsPath);  // default C:\Program Files\Tivalo\tivalo.exe
     void SetDesktopColor(Rgb color);                         // the wallpaper, under every window
@@ -177,7 +180,12 @@ public:
     // Another program polls every key all the time (a game overlay, a macro
     // tool): the pressed-since bit of every press goes to it at once.
     void StartForeignKeyPolling();
-    void Tick(int count = 1);         // runs every timer once per tick
+    // Runs what signals from other threads asked for, as a message loop
+    // does with posted messages.
+    void DispatchMessages();
+    // Posted messages first, then every timer once per tick, as Windows
+    // hands out timer messages only when no other message waits.
+    void Tick(int count = 1);
     // Runs inside every modal loop (message box, move and size loop), where
     // timers keep ticking; in a move or size loop, once the drag path is done.
     std::function<void()> DuringModalLoop;
@@ -232,6 +240,7 @@ public:
     std::unique_ptr<vcl::NativeWindow> CreateWindow(const vcl::WindowStyle& style, const TRect& bounds,
                                                     vcl::WindowEvents& events) override;
     std::unique_ptr<vcl::NativeTimer> CreateTimer(unsigned intervalMs, std::function<void()> onTick) override;
+    std::unique_ptr<vcl::ThreadSignal> CreateThreadSignal(std::function<void()> onRaised) override;
     vcl::FileSystem& Files() override;
     std::unique_ptr<vcl::UtilityWindow> AllocateHWnd(std::function<void(vcl::TMessage&)> windowProc) override;
     std::intptr_t DefWindowProc(HWND window, const vcl::TMessage& message) override;

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_platform.h"
 
+#include <atomic>
 #include <vector>
 
 #include "platform/win32/gdi.h"
@@ -18,6 +19,35 @@ bool HandledAsDialogKey(MSG& message, ATOM formClass) {
     const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
     return root != nullptr && ::GetClassLongPtrW(root, GCW_ATOM) == formClass && ::IsDialogMessageW(root, &message);
 }
+
+constexpr UINT WM_THREAD_SIGNAL = WM_APP + 1;
+
+// A raised signal is a message posted to a utility window of its own; while
+// one is on its way, raising again posts nothing.
+class Win32ThreadSignal final : public vcl::ThreadSignal {
+public:
+    Win32ThreadSignal(const UtilityWindows& windows, std::function<void()> onRaised)
+        : FOnRaised(std::move(onRaised)),
+          FWindow(windows.Allocate([this](vcl::TMessage& message) { HandleMessage(message); })) {}
+
+    void Raise() noexcept override {
+        if (!FPosted.exchange(true)) ::PostMessageW(ToHwnd(FWindow->Handle()), WM_THREAD_SIGNAL, 0, 0);
+    }
+
+private:
+    void HandleMessage(vcl::TMessage& message) {
+        if (message.Msg != WM_THREAD_SIGNAL) {
+            message.Result = ::DefWindowProcW(ToHwnd(FWindow->Handle()), message.Msg, message.WParam, message.LParam);
+            return;
+        }
+        FPosted = false;
+        FOnRaised();
+    }
+
+    std::function<void()> FOnRaised;
+    std::atomic<bool> FPosted{false};
+    std::unique_ptr<vcl::UtilityWindow> FWindow;
+};
 
 struct DestroyMenuRelease {
     void operator()(HMENU menu) const noexcept { ::DestroyMenu(menu); }
@@ -169,6 +199,10 @@ std::unique_ptr<vcl::NativeWindow> Win32Platform::CreateWindow(const vcl::Window
 
 std::unique_ptr<vcl::NativeTimer> Win32Platform::CreateTimer(unsigned intervalMs, std::function<void()> onTick) {
     return FTimers->Start(intervalMs, std::move(onTick));
+}
+
+std::unique_ptr<vcl::ThreadSignal> Win32Platform::CreateThreadSignal(std::function<void()> onRaised) {
+    return std::make_unique<Win32ThreadSignal>(*FUtilityWindows, std::move(onRaised));
 }
 
 std::uint16_t Win32Platform::GetAsyncKeyState(int virtualKey) {

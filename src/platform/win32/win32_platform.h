@@ -29,6 +29,7 @@ public:
     std::unique_ptr<vcl::NativeWindow> CreateWindow(const vcl::WindowStyle& style, const vcl::TRect& bounds,
                                                     vcl::WindowEvents& events) override;
     std::unique_ptr<vcl::NativeTimer> CreateTimer(unsigned intervalMs, std::function<void()> onTick) override;
+    std::unique_ptr<vcl::ThreadSignal> CreateThreadSignal(std::function<void()> onRaised) override;
     vcl::FileSystem& Files() override { return FFiles; }
     std::unique_ptr<vcl::UtilityWindow> AllocateHWnd(std::function<void(vcl::TMessage&)> windowProc) override;
     std::intptr_t DefWindowProc(vcl::HWND window, const vcl::TMessage& message) override;

@@ -1,0 +1,108 @@
+// Captures are saved in the background: presses during a slow save are each
+// captured at once, saved in order, and reported as they land.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "program_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using apptest::ProgramTest;
+using apptest::VK_PRINT_SCREEN;
+
+class BackgroundSaveTest : public ProgramTest {
+protected:
+    BackgroundSaveTest() : ProgramTest({40, 30, 32}) {}
+
+    // One press, seen by one tick, without waiting for its save.
+    void PressOnly() {
+        desktop.PressKey(VK_PRINT_SCREEN);
+        desktop.Tick();
+        desktop.ReleaseKey(VK_PRINT_SCREEN);
+    }
+
+    // The whole-screen picture's colour, which the wallpaper gives.
+    std::uint32_t ColourOf(const std::string& name) const { return apptest::DecodedRgb(Decode(OutputFile(name)), 5, 5); }
+};
+
+TEST_F(BackgroundSaveTest, PressesDuringASlowSaveAreEachCapturedAtTheirPressAndSavedInOrder) {
+    desktop.HoldFileCreation(true);
+    const sim::Rgb colours[] = {0x102030, 0x405060, 0x708090};
+    for (const sim::Rgb colour : colours) {
+        desktop.SetDesktopColor(colour);
+        PressOnly();
+    }
+    desktop.Tick(3);  // the window goes on handling its messages
+    EXPECT_EQ(form->ShotNumber(), 3);
+    EXPECT_FALSE(Exists(OutputFile("screen001.png"))) << "the first save is still held";
+    EXPECT_EQ(desktop.Caption(form->Handle()), "Tivalo");
+
+    desktop.HoldFileCreation(false);
+    form->FinishSaves();
+    EXPECT_EQ(ColourOf("screen001.png"), colours[0]);
+    EXPECT_EQ(ColourOf("screen002.png"), colours[1]);
+    EXPECT_EQ(ColourOf("screen003.png"), colours[2]);
+    EXPECT_EQ(desktop.Caption(form->Handle()), "Brendal, saved: screen003.png");
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+// Each save reports when the message loop next runs, while later ones are
+// still being saved; the caption ends with the last.
+TEST_F(BackgroundSaveTest, TheCaptionFollowsEachSaveAsItLands) {
+    const std::string last = "Brendal, saved: screen005.png";
+    for (int press = 0; press < 5; ++press) PressOnly();
+    for (int i = 0; i < 1000 && desktop.Caption(form->Handle()) != last; ++i) {
+        std::this_thread::sleep_for(1ms);
+        desktop.DispatchMessages();
+    }
+    EXPECT_EQ(desktop.Caption(form->Handle()), last);
+    EXPECT_TRUE(Exists(OutputFile("screen005.png")));
+}
+
+TEST_F(BackgroundSaveTest, AFailedSaveInTheQueueShowsItsBoxAndTheOthersAreSaved) {
+    std::filesystem::create_directories(OutputFile("screen002.png"));  // a folder in the way of the second
+    desktop.HoldFileCreation(true);
+    for (int press = 0; press < 3; ++press) PressOnly();
+    desktop.HoldFileCreation(false);
+    form->FinishSaves();
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"Cannot create file \"C:\\Program Files\\Tivalo\\Output\\"
+                                                     "screen002.png\". Access is denied."});
+    EXPECT_TRUE(Exists(OutputFile("screen001.png")));
+    EXPECT_TRUE(Exists(OutputFile("screen003.png")));
+    EXPECT_EQ(desktop.Caption(form->Handle()), "Brendal, saved: screen003.png");
+}
+
+// The same name twice in a burst (the prefix edited back): the file ends as
+// the later press's picture.
+TEST_F(BackgroundSaveTest, PressOrderIsWriteOrderForTheSameName) {
+    desktop.HoldFileCreation(true);
+    desktop.SetDesktopColor(0x111111);
+    PressOnly();
+    desktop.TypeText(form->Handle(), "Edit1", "screen");  // numbering starts again
+    desktop.SetDesktopColor(0x222222);
+    PressOnly();
+    desktop.HoldFileCreation(false);
+    form->FinishSaves();
+    EXPECT_EQ(ColourOf("screen001.png"), 0x222222u);
+}
+
+// "Quit" waits for the saves still in progress before the program ends.
+TEST_F(BackgroundSaveTest, QuitSavesEveryPendingCaptureFirst) {
+    desktop.HoldFileCreation(true);
+    for (int press = 0; press < 3; ++press) PressOnly();
+    std::thread slowDisk([&] {
+        std::this_thread::sleep_for(100ms);
+        desktop.HoldFileCreation(false);
+    });
+    form->PopupMenu1.Items[1].Click(application);
+    slowDisk.join();
+    EXPECT_TRUE(desktop.Terminated());
+    for (const char* name : {"screen001.png", "screen002.png", "screen003.png"})
+        EXPECT_TRUE(Exists(OutputFile(name))) << name;
+    EXPECT_EQ(desktop.Caption(form->Handle()), "Brendal, saved: screen003.png");
+}
+
+}  // namespace

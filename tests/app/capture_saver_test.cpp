@@ -1,0 +1,158 @@
+// The background saver on its own, with saves that the test holds and lets go.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/capture_saver.h"
+#include "platform/sim/simulated_desktop.h"
+#include "support/test_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Saves that wait until the test lets a number of them through.
+class SaveGate {
+public:
+    void Let(int saves) {
+        {
+            const std::lock_guard<std::mutex> guard(FLock);
+            FAllowed += saves;
+        }
+        FChanged.notify_all();
+    }
+    void Pass(const std::string& name) {
+        std::unique_lock<std::mutex> lock(FLock);
+        FChanged.wait(lock, [&] { return FAllowed > 0; });
+        --FAllowed;
+        FSaved.push_back(name);
+        FSavedOn.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::string> Saved() {
+        const std::lock_guard<std::mutex> guard(FLock);
+        return FSaved;
+    }
+    std::vector<std::thread::id> SavedOn() {
+        const std::lock_guard<std::mutex> guard(FLock);
+        return FSavedOn;
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    int FAllowed = 0;
+    std::vector<std::string> FSaved;
+    std::vector<std::thread::id> FSavedOn;
+};
+
+struct Report {
+    std::string fileName;
+    std::string error;  // empty: saved
+    std::thread::id thread;
+};
+
+class CaptureSaverTest : public ::testing::Test {
+protected:
+    std::unique_ptr<app::CaptureSaver> MakeSaver(std::uint64_t budget) {
+        return std::make_unique<app::CaptureSaver>(
+            desktop, budget,
+            [this](app::PendingCapture& capture) {
+                gate.Pass(capture.fileName);
+                if (capture.fileName.starts_with("bad")) throw std::runtime_error("cannot save " + capture.fileName);
+            },
+            [this](const app::PendingCapture& capture, std::exception_ptr error) {
+                Report report{capture.fileName, "", std::this_thread::get_id()};
+                try {
+                    if (error) std::rethrow_exception(error);
+                } catch (const std::exception& failure) {
+                    report.error = failure.what();
+                }
+                reports.push_back(report);
+            });
+    }
+
+    static app::PendingCapture Capture(const std::string& name, std::uint64_t bytes = 1) {
+        app::PendingCapture capture;
+        capture.fileName = name;
+        capture.pixelBytes = bytes;
+        return capture;
+    }
+
+    testsupport::TestFolder folder;
+    sim::SimulatedDesktop desktop{{64, 48, 32}, folder.Path()};
+    SaveGate gate;
+    std::vector<Report> reports;
+};
+
+TEST_F(CaptureSaverTest, SavesInPressOrderOffTheUserInterfaceThreadAndReportsInOrderOnIt) {
+    auto saver = MakeSaver(1000);
+    for (const char* name : {"a", "bad-b", "c"}) saver->Queue(Capture(name));
+    EXPECT_TRUE(reports.empty()) << "nothing is reported before a save is done";
+    gate.Let(3);
+    saver->Finish();
+    EXPECT_EQ(gate.Saved(), (std::vector<std::string>{"a", "bad-b", "c"}));
+    for (const std::thread::id thread : gate.SavedOn()) EXPECT_NE(thread, std::this_thread::get_id());
+    ASSERT_EQ(reports.size(), 3u);
+    const char* const expected[][2] = {{"a", ""}, {"bad-b", "cannot save bad-b"}, {"c", ""}};
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].fileName, expected[i][0]);
+        EXPECT_EQ(reports[i].error, expected[i][1]) << "an error goes with its own capture only";
+        EXPECT_EQ(reports[i].thread, std::this_thread::get_id());
+    }
+}
+
+// A finished save reports when the user-interface thread next dispatches.
+TEST_F(CaptureSaverTest, ASaveReportsThroughTheMessageLoop) {
+    auto saver = MakeSaver(1000);
+    saver->Queue(Capture("a"));
+    gate.Let(1);
+    for (int i = 0; i < 500 && reports.empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+        desktop.DispatchMessages();
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].fileName, "a");
+}
+
+// With the budget full, the next capture waits for the oldest save; never
+// more than the budget waits, and nothing is dropped.
+TEST_F(CaptureSaverTest, AFullBudgetHoldsTheNextCaptureUntilTheOldestIsSaved) {
+    auto saver = MakeSaver(100);
+    saver->Queue(Capture("1", 40));
+    saver->Queue(Capture("2", 40));
+    std::atomic<bool> queued{false};
+    std::thread pressing([&] {
+        saver->Queue(Capture("3", 40));
+        queued = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(queued) << "120 bytes would pass the budget of 100";
+    gate.Let(1);
+    pressing.join();
+    EXPECT_TRUE(queued);
+    EXPECT_EQ(gate.Saved(), std::vector<std::string>{"1"});
+
+    gate.Let(3);
+    saver->Queue(Capture("huge", 500));  // alone it may pass the budget, once the others are saved
+    saver->Finish();
+    EXPECT_EQ(gate.Saved(), (std::vector<std::string>{"1", "2", "3", "huge"}));
+    EXPECT_EQ(reports.size(), 4u);
+}
+
+// Ending the saver (the program ends) still saves what waits.
+TEST_F(CaptureSaverTest, EndingTheSaverSavesEveryWaitingCapture) {
+    auto saver = MakeSaver(1000);
+    for (const char* name : {"a", "b", "c"}) saver->Queue(Capture(name));
+    gate.Let(3);
+    saver.reset();
+    EXPECT_EQ(gate.Saved(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+}  // namespace
