@@ -57,18 +57,28 @@ inline WindowGeometry GeometryOf(const e2e::DesktopSession& session, const std::
     return geometry;
 }
 
+// The virtual display and what it shows behind the program.
+struct Scene {
+    int width = ScreenWidth;
+    int height = ScreenHeight;
+    bool photo = false;  // a photograph instead of a made-up desktop
+};
+
 class ProgramE2eTest : public ::testing::Test {
 protected:
+    ProgramE2eTest() = default;
+    explicit ProgramE2eTest(Scene scene) : scene(scene) {}
+
     void SetUp() override {
         const char* exe = std::getenv("TIVALO_EXE");
         const char* showPicture = std::getenv("TIVALO_SHOW_PICTURE");
         if (exe == nullptr || showPicture == nullptr)
             GTEST_SKIP() << "TIVALO_EXE and TIVALO_SHOW_PICTURE name no Windows builds";
-        session = std::make_unique<e2e::DesktopSession>(folder.Path(), ScreenWidth, ScreenHeight);
+        session = std::make_unique<e2e::DesktopSession>(folder.Path(), scene.width, scene.height);
         showPictureExe = showPicture;
         windowProbeExe = showPictureExe.parent_path().parent_path() / "window_probe" / "window-probe.exe";
         fileToolExe = showPictureExe.parent_path().parent_path() / "file_tool" / "file-tool.exe";
-        session->ShowPicture(showPictureExe, SamplePicture("desktop.bmp", ScreenWidth, ScreenHeight));
+        session->ShowPicture(showPictureExe, SamplePicture("desktop.bmp", scene.width, scene.height, scene.photo));
         session->StartProgram(exe);
         session->Focus(session->MainWindow());
     }
@@ -141,13 +151,17 @@ protected:
         return controls;
     }
 
-    // A made-up desktop of the given size, as a BMP file for show-picture.
-    fs::path SamplePicture(const std::string& name, int width, int height) const {
+    // A made-up desktop (or photograph) of the given size, as a BMP file for show-picture.
+    fs::path SamplePicture(const std::string& name, int width, int height, bool photo = false) const {
         const fs::path picture = folder.Path() / name;
-        e2e::Run({SAMPLE_SCREENSHOT_PATH, picture.string(), std::to_string(width), std::to_string(height)});
+        std::vector<std::string> command{SAMPLE_SCREENSHOT_PATH, picture.string(), std::to_string(width),
+                                         std::to_string(height)};
+        if (photo) command.insert(command.begin() + 1, "--photo");
+        e2e::Run(command);
         return picture;
     }
 
+    Scene scene;
     testsupport::TestFolder folder;
     std::unique_ptr<e2e::DesktopSession> session;
     fs::path showPictureExe;

@@ -422,6 +422,24 @@ TEST(SampleScreenshot, WritesTheSameDesktopEveryTime) {
     EXPECT_GT(colours.size(), 20u);  // wallpaper shades, windows, text and taskbar
 }
 
+// A photograph's grain: nearly every pixel its own colour, and far more
+// for deflate than the desktop's flat areas.
+TEST(SampleScreenshot, APhotographHasTheGrainOfACamera) {
+    const TempFolder folder;
+    ASSERT_EQ(SampleScreenshot({"--photo", folder.File("a.bmp"), "320", "200"}).exitCode, 0);
+    ASSERT_EQ(SampleScreenshot({"--photo", folder.File("b.bmp"), "320", "200"}).exitCode, 0);
+    ASSERT_EQ(SampleScreenshot({folder.File("desktop.bmp"), "320", "200"}).exitCode, 0);
+    const Bytes file = testsupport::ReadFileBytes(folder.File("a.bmp"));
+    EXPECT_EQ(file, testsupport::ReadFileBytes(folder.File("b.bmp")));
+    std::set<std::uint32_t> colours;
+    for (std::size_t at = 54; at + 4 <= file.size(); at += 4)
+        colours.insert(file[at] | file[at + 1] << 8 | file[at + 2] << 16);
+    EXPECT_GT(colours.size(), 320u * 200u / 4);
+    ASSERT_EQ(PngEncode({folder.File("a.bmp"), folder.File("a.png")}).exitCode, 0);
+    ASSERT_EQ(PngEncode({folder.File("desktop.bmp"), folder.File("desktop.png")}).exitCode, 0);
+    EXPECT_GT(fs::file_size(folder.File("a.png")), 4 * fs::file_size(folder.File("desktop.png")));
+}
+
 TEST(SampleScreenshot, DefaultsTo1280By720) {
     const TempFolder folder;
     ASSERT_EQ(SampleScreenshot({folder.File("a.bmp")}).exitCode, 0);
@@ -451,7 +469,8 @@ TEST(SampleScreenshot, RefusesBadArguments) {
     const TempFolder folder;
     const std::vector<std::vector<std::string>> badArguments = {
         {}, {folder.File("a.bmp"), "320"}, {folder.File("a.bmp"), "0", "10"}, {folder.File("a.bmp"), "10", "wide"},
-        {folder.File("a.bmp"), "99999", "10"}, {folder.File("missing/a.bmp")}};
+        {folder.File("a.bmp"), "99999", "10"}, {folder.File("missing/a.bmp")}, {"--photo"},
+        {"--photo", "--photo", folder.File("a.bmp")}};
     for (const std::vector<std::string>& arguments : badArguments) {
         const RunResult run = SampleScreenshot(arguments);
         EXPECT_EQ(run.exitCode, 1) << testing::PrintToString(arguments);

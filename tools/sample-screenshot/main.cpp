@@ -1,7 +1,10 @@
-// sample-screenshot: writes a made-up desktop as a 32-bit BMP file, the same
-// bytes on every run, for trying the encoder on something screen-like.
+// sample-screenshot: writes a made-up desktop, or with --photo a made-up
+// photograph, as a 32-bit BMP file, the same bytes on every run, for trying
+// the encoder on something screen-like (or, with a photograph's grain, on
+// something that compresses poorly).
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -12,7 +15,7 @@
 
 namespace {
 
-constexpr std::string_view Usage = "usage: sample-screenshot OUT.bmp [WIDTH HEIGHT]";
+constexpr std::string_view Usage = "usage: sample-screenshot [--photo] OUT.bmp [WIDTH HEIGHT]";
 constexpr int MaxSide = 8192;
 
 using Pixel = std::uint32_t;  // 0x00RRGGBB, as a 32-bit BMP stores it
@@ -105,6 +108,30 @@ Canvas PaintDesktop(int width, int height) {
     return canvas;
 }
 
+// A hill landscape under a sky: soft shapes, and on every pixel the grain
+// of a camera sensor, which leaves deflate little to find.
+Canvas PaintPhoto(int width, int height) {
+    Canvas canvas(width, height);
+    std::uint32_t state = 7;
+    auto grain = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>(state >> 27) - 16;  // -16 .. 15
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+            const double hill = 0.55 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0 + 1.7);
+            const int shade = static_cast<int>(40 * std::sin(u * 57.0 + v * 31.0) * std::sin(v * 43.0 - u * 13.0));
+            const int red = v < hill ? 110 + static_cast<int>(90 * v) : 70 + shade;
+            const int green = v < hill ? 150 + static_cast<int>(70 * v) : 110 + shade;
+            const int blue = v < hill ? 230 - static_cast<int>(40 * v) + shade / 4 : 40 + shade / 2;
+            canvas.Set(x, y, Rgb(std::clamp(red + grain(), 0, 255), std::clamp(green + grain(), 0, 255),
+                                 std::clamp(blue + grain(), 0, 255)));
+        }
+    }
+    return canvas;
+}
+
 void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
@@ -138,18 +165,22 @@ bool ParseSide(std::string_view text, int& side) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const bool photo = !arguments.empty() && arguments.front() == "--photo";
+    if (photo) arguments.erase(arguments.begin());
     int width = 1280;
     int height = 720;
-    if ((argc != 2 && argc != 4) || std::string_view(argv[1]).starts_with('-')) {
+    if ((arguments.size() != 1 && arguments.size() != 3) || arguments[0].starts_with('-')) {
         std::cerr << Usage << '\n';
         return 1;
     }
-    if (argc == 4 && !(ParseSide(argv[2], width) && ParseSide(argv[3], height))) {
+    if (arguments.size() == 3 && !(ParseSide(arguments[1], width) && ParseSide(arguments[2], height))) {
         std::cerr << "sample-screenshot: WIDTH and HEIGHT must be whole numbers from 1 to " << MaxSide << '\n';
         return 1;
     }
-    if (!tools::WriteFileBytes(argv[1], EncodeBmp(PaintDesktop(width, height)))) {
-        std::cerr << "sample-screenshot: cannot write " << argv[1] << '\n';
+    const Canvas canvas = photo ? PaintPhoto(width, height) : PaintDesktop(width, height);
+    if (!tools::WriteFileBytes(std::string(arguments[0]), EncodeBmp(canvas))) {
+        std::cerr << "sample-screenshot: cannot write " << arguments[0] << '\n';
         return 1;
     }
     return 0;

@@ -7,6 +7,11 @@
 //                                  rectangle, ZOOMED 1 when maximised
 //   window-probe message TITLE     the text of the message box whose title is
 //                                  TITLE (a program's main window may share it)
+//   window-probe responsiveness TITLE MILLISECONDS
+//                                  for that long, asks the window for a reply
+//                                  every 5 ms (a message its thread answers
+//                                  only between its own work) and prints the
+//                                  longest wait for one, in milliseconds
 // Exits with 1 when no such window is shown, 2 on a wrong command line.
 #include <windows.h>
 
@@ -78,11 +83,29 @@ void PrintPlacement(HWND window) {
           std::to_wstring(rect.bottom) + L" " + (IsZoomed(window) ? L"1" : L"0") + L"\n");
 }
 
+// The window keeps its handle when its title changes later.
+void PrintLongestReply(HWND window, DWORD duration) {
+    LARGE_INTEGER frequency, start, before, after;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    LONGLONG longest = 0;
+    do {
+        QueryPerformanceCounter(&before);
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
+        QueryPerformanceCounter(&after);
+        if (after.QuadPart - before.QuadPart > longest) longest = after.QuadPart - before.QuadPart;
+        Sleep(5);
+    } while ((after.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart < duration);
+    Print(std::to_wstring(longest * 1000 / frequency.QuadPart) + L"\n");
+}
+
 }  // namespace
 
 int wmain(int count, wchar_t** arguments) {
-    if (count != 3) return 2;
+    if (count < 3) return 2;
     const std::wstring command = arguments[1];
+    if ((command == L"responsiveness") != (count == 4) || count > 4) return 2;
     const HWND window = VisibleWindow(arguments[2], command == L"message" ? DialogClass : nullptr);
     if (window == nullptr) return 1;
     if (command == L"controls")
@@ -91,6 +114,8 @@ int wmain(int count, wchar_t** arguments) {
         PrintPlacement(window);
     else if (command == L"message")
         Print(ControlText(GetDlgItem(window, MessageTextId)) + L"\n");
+    else if (command == L"responsiveness")
+        PrintLongestReply(window, static_cast<DWORD>(_wtoi(arguments[3])));
     else
         return 2;
     return 0;
