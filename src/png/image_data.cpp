@@ -1,7 +1,6 @@
 // The image data writer: packs, filters and deflates the header's pixels and
 // cuts the zlib stream into IDAT chunks.
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -18,14 +17,13 @@ namespace {
 
 constexpr std::uint8_t IdatType[4] = {'I', 'D', 'A', 'T'};
 
-// A zlib stream whose output buffer is laid out as a whole IDAT chunk:
-// length and type, up to `limit` data bytes, room for the CRC. A full
-// buffer is written as one chunk, so the stream is cut into chunks of
-// `limit` bytes and a last one with the rest, never an empty one.
+// A zlib stream whose output buffer holds one IDAT chunk's data, up to
+// `limit` bytes. A full buffer is written as one chunk, so the stream is cut
+// into chunks of `limit` bytes and a last one with the rest, never an empty one.
 class IdatDeflater {
 public:
     IdatDeflater(vcl::TStream& target, int level, std::uint32_t limit)
-        : FTarget(target), FLimit(limit), FChunk(new std::uint8_t[std::size_t{limit} + 12]) {
+        : FTarget(target), FLimit(limit), FChunk(new std::uint8_t[limit]) {
         Check(FDeflater.Init(level));
         ResetOutput();
     }
@@ -61,18 +59,14 @@ private:
 
     void ResetOutput() {
         z_stream& z = FDeflater.Stream();
-        z.next_out = FChunk.get() + 8;
+        z.next_out = FChunk.get();
         z.avail_out = FLimit;
     }
 
     void EmitAndReset() {
         const std::uint32_t length = FLimit - FDeflater.Stream().avail_out;
         if (length == 0) SignalError<EPngError>(std::string(pnglang::EPNGDeflateErrorText) + "no progress");
-        std::uint8_t* chunk = FChunk.get();
-        PutBigEndian32(chunk, length);
-        std::memcpy(chunk + 4, IdatType, 4);
-        PutBigEndian32(chunk + 8 + length, ~UpdateCrc(0xFFFFFFFFu, chunk + 4, std::size_t{length} + 4));
-        FTarget.WriteBuffer(chunk, std::size_t{length} + 12);
+        WriteChunkFrame(FTarget, IdatType, FChunk.get(), length);
         ResetOutput();
     }
 
@@ -174,7 +168,7 @@ void EncodeAdam7(const ImageSource& source, LineFilter& filter, IdatDeflater& de
 
 }  // namespace
 
-bool TChunkIDAT::WriteChunk(vcl::TStream& stream) {
+void TChunkIDAT::WriteChunk(vcl::TStream& stream) {
     const ImageSource source(OwnerImage, OwnerHeader());
     LineFilter filter(OwnerImage.RowFilters, source.lineBytes, source.pixelStride);
     IdatDeflater deflater(stream, OwnerImage.DeflateLevel, static_cast<std::uint32_t>(OwnerImage.IdatLimit));
@@ -183,7 +177,6 @@ bool TChunkIDAT::WriteChunk(vcl::TStream& stream) {
     else
         EncodeAdam7(source, filter, deflater);
     deflater.Finish();
-    return true;
 }
 
 }  // namespace png

@@ -4,7 +4,6 @@
 #include "png/png_chunks.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "png/png_errors.h"
@@ -59,19 +58,12 @@ void TChunk::CopyFrom(const TChunk& source) {
     FPayload = source.FPayload;
 }
 
-bool TChunk::WriteChunk(vcl::TStream& stream) { return WriteFramed(stream); }
-
-bool TChunk::WriteFramed(vcl::TStream& stream) {
-    std::uint8_t head[8];
-    PutBigEndian32(head, PayloadSize());
-    std::memcpy(head + 4, ChunkType.data(), 4);
-    stream.WriteBuffer(head, sizeof head);
-    stream.WriteBuffer(Payload(), PayloadSize());
-    std::uint8_t crc[4];
-    PutBigEndian32(crc, ChunkCrc(ChunkType.data(), Payload(), PayloadSize()));
-    stream.WriteBuffer(crc, sizeof crc);
-    return true;
+void TChunk::WriteChunk(vcl::TStream& stream) {
+    BuildPayload();
+    WriteFramed(stream);
 }
+
+void TChunk::WriteFramed(vcl::TStream& stream) { WriteChunkFrame(stream, ChunkType.data(), Payload(), PayloadSize()); }
 
 void TChunk::ResizePayload(std::uint32_t size) { FPayload.resize(std::size_t{size} + 1); }
 
@@ -87,7 +79,7 @@ TChunkIHDR& TChunk::OwnerHeader() const {
 
 void TChunkPLTE::CopyFrom(const TChunk& source) { EntryCount = CopySource<TChunkPLTE>(source).EntryCount; }
 
-bool TChunkPLTE::WriteChunk(vcl::TStream& stream) {
+void TChunkPLTE::BuildPayload() {
     TChunkIHDR& header = OwnerHeader();
     if (EntryCount == 0) EntryCount = header.DibInfo.bmiHeader.biClrUsed;
     ResizePayload(EntryCount * 3);
@@ -101,7 +93,6 @@ bool TChunkPLTE::WriteChunk(vcl::TStream& stream) {
         out[1] = gamma[color.peGreen];
         out[2] = gamma[color.peBlue];
     }
-    return WriteFramed(stream);
 }
 
 // --- TChunkgAMA -------------------------------------------------------------
@@ -130,9 +121,8 @@ void TChunktRNS::CopyFrom(const TChunk& source) {
     TChunk::CopyFrom(source);
 }
 
-bool TChunktRNS::WriteChunk(vcl::TStream& stream) {
+void TChunktRNS::BuildPayload() {
     if (PayloadSize() <= TransparencyBytes.size()) std::copy_n(TransparencyBytes.begin(), PayloadSize(), Payload());
-    return WriteFramed(stream);
 }
 
 void TChunktRNS::SetKeyColor(std::uint32_t color) {
@@ -186,12 +176,11 @@ void TChunkpHYs::CopyFrom(const TChunk& source) {
     UnitSpecifier = from.UnitSpecifier;
 }
 
-bool TChunkpHYs::WriteChunk(vcl::TStream& stream) {
+void TChunkpHYs::BuildPayload() {
     ResizePayload(9);
     PutBigEndian32(Payload(), PixelsPerUnitX);
     PutBigEndian32(Payload() + 4, PixelsPerUnitY);
     Payload()[8] = UnitSpecifier;
-    return WriteFramed(stream);
 }
 
 void TChunktIME::CopyFrom(const TChunk& source) {
@@ -204,12 +193,11 @@ void TChunktIME::CopyFrom(const TChunk& source) {
     Second = from.Second;
 }
 
-bool TChunktIME::WriteChunk(vcl::TStream& stream) {
+void TChunktIME::BuildPayload() {
     ResizePayload(7);
     PutBigEndian16(Payload(), Year);
     const std::uint8_t rest[5] = {Month, Day, Hour, Minute, Second};
     std::copy(std::begin(rest), std::end(rest), Payload() + 2);
-    return WriteFramed(stream);
 }
 
 // --- TChunktEXt, TChunkzTXt -------------------------------------------------
@@ -220,24 +208,22 @@ void TChunktEXt::CopyFrom(const TChunk& source) {
     Text = from.Text;
 }
 
-bool TChunktEXt::WriteChunk(vcl::TStream& stream) {
+void TChunktEXt::BuildPayload() {
     ResizePayload(static_cast<std::uint32_t>(Keyword.size() + 1 + Text.size()));
     std::uint8_t* out = std::copy(Keyword.begin(), Keyword.end(), Payload());
     *out++ = 0;
     std::copy(Text.begin(), Text.end(), out);
-    return WriteFramed(stream);
 }
 
-bool TChunkzTXt::WriteChunk(vcl::TStream& stream) {
+void TChunkzTXt::BuildPayload() {
     if (Text.empty()) Text.assign(1, ' ');
     const DeflateResult compressed = DeflateToBuffer(Text.data(), Text.size(), OwnerImage.DeflateLevel);
-    if (!compressed.success) return false;
+    if (!compressed.success) SignalError<EPngError>(std::string(pnglang::EPNGDeflateErrorText) + compressed.errorText);
     ResizePayload(static_cast<std::uint32_t>(Keyword.size() + 2 + compressed.data.size()));
     std::uint8_t* out = std::copy(Keyword.begin(), Keyword.end(), Payload());
     *out++ = 0;  // separator
     *out++ = 0;  // compression method: deflate
     std::copy(compressed.data.begin(), compressed.data.end(), out);
-    return WriteFramed(stream);
 }
 
 // --- Registry ---------------------------------------------------------------

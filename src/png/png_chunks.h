@@ -56,11 +56,16 @@ public:
     // Copies another chunk's contents into this one.
     virtual void CopyFrom(const TChunk& source);
 
-    // Serialises the chunk: payload rebuilt from the fields, then framed.
-    virtual bool WriteChunk(vcl::TStream& stream);
+    // Serialises the chunk: its payload rebuilt from the fields, then
+    // framed. IDAT writes the image data as chunks of its own instead.
+    virtual void WriteChunk(vcl::TStream& stream);
 
-    // Writes length, type, payload and CRC.
-    bool WriteFramed(vcl::TStream& stream);
+    // Rebuilds the payload from the chunk's fields; a payload that cannot
+    // be built raises. The base keeps the payload as held.
+    virtual void BuildPayload() {}
+
+    // Frames the current payload (WriteChunkFrame).
+    void WriteFramed(vcl::TStream& stream);
 
     // Sets PayloadSize to n; contents are kept up to the smaller size.
     void ResizePayload(std::uint32_t size);
@@ -99,7 +104,7 @@ public:
     ~TChunkIHDR() override;
 
     void CopyFrom(const TChunk& source) override;
-    bool WriteChunk(vcl::TStream& stream) override;
+    void BuildPayload() override;
 
     // Builds zeroed buffers for the current header values, replacing any.
     void AllocateImage();
@@ -135,12 +140,12 @@ private:
 };
 
 // The image data. Its payload stays empty: WriteChunk encodes the header's
-// pixels and writes them as one or more IDAT chunks of its own.
+// pixels and frames them as one or more IDAT chunks.
 class TChunkIDAT : public TChunk {
     TIVALO_CHUNK_CLASS()
 public:
     explicit TChunkIDAT(TPNGObject& owner) : TChunk(owner, Class) {}
-    bool WriteChunk(vcl::TStream& stream) override;
+    void WriteChunk(vcl::TStream& stream) override;
 };
 
 // The palette; its colours live in the header's palette.
@@ -149,7 +154,7 @@ class TChunkPLTE : public TChunk {
 public:
     explicit TChunkPLTE(TPNGObject& owner) : TChunk(owner, Class) {}
     void CopyFrom(const TChunk& source) override;
-    bool WriteChunk(vcl::TStream& stream) override;
+    void BuildPayload() override;
 
     std::uint32_t EntryCount = 0;  // 0: as many as the header's colour-used count
 };
@@ -170,7 +175,7 @@ class TChunktRNS : public TChunk {
 public:
     explicit TChunktRNS(TPNGObject& owner) : TChunk(owner, Class) {}
     void CopyFrom(const TChunk& source) override;
-    bool WriteChunk(vcl::TStream& stream) override;
+    void BuildPayload() override;
 
     // Makes one colour (0x00BBGGRR) fully transparent.
     void SetKeyColor(std::uint32_t color);
@@ -184,7 +189,7 @@ class TChunkpHYs : public TChunk {
 public:
     explicit TChunkpHYs(TPNGObject& owner) : TChunk(owner, Class) {}
     void CopyFrom(const TChunk& source) override;
-    bool WriteChunk(vcl::TStream& stream) override;
+    void BuildPayload() override;
 
     std::uint32_t PixelsPerUnitX = 0;
     std::uint32_t PixelsPerUnitY = 0;
@@ -196,7 +201,7 @@ class TChunktIME : public TChunk {
 public:
     explicit TChunktIME(TPNGObject& owner) : TChunk(owner, Class) {}
     void CopyFrom(const TChunk& source) override;
-    bool WriteChunk(vcl::TStream& stream) override;
+    void BuildPayload() override;
 
     std::uint16_t Year = 0;
     std::uint8_t Month = 0;
@@ -211,7 +216,7 @@ class TChunktEXt : public TChunk {
 public:
     explicit TChunktEXt(TPNGObject& owner) : TChunk(owner, Class) {}
     void CopyFrom(const TChunk& source) override;
-    bool WriteChunk(vcl::TStream& stream) override;
+    void BuildPayload() override;
 
     std::string Keyword;
     std::string Text;
@@ -224,7 +229,7 @@ class TChunkzTXt : public TChunktEXt {
     TIVALO_CHUNK_CLASS()
 public:
     explicit TChunkzTXt(TPNGObject& owner) : TChunktEXt(owner, Class) {}
-    bool WriteChunk(vcl::TStream& stream) override;
+    void BuildPayload() override;
 };
 
 #undef TIVALO_CHUNK_CLASS

@@ -152,7 +152,7 @@ void TChunkIHDR::CopyFrom(const TChunk& source) {
     CopyPaletteEntries(from->DibPalette.get(), DibPalette.get());
 }
 
-bool TChunkIHDR::WriteChunk(vcl::TStream& stream) {
+void TChunkIHDR::BuildPayload() {
     // The buffer of a 2-bit image already holds 4-bit pixels, so it is written as one.
     if (BitDepth == 2) BitDepth = 4;
     ResizePayload(13);
@@ -164,7 +164,6 @@ bool TChunkIHDR::WriteChunk(vcl::TStream& stream) {
     out[10] = CompressionMethod;
     out[11] = FilterMethod;
     out[12] = OwnerImage.InterlaceMode;
-    return WriteFramed(stream);
 }
 
 }  // namespace png

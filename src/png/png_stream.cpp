@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/vcl/classes.h"
 #include "png/pnglang.h"
 #include "png/zlib_deflater.h"
 
@@ -57,6 +58,17 @@ std::uint32_t UpdateCrc(std::uint32_t crc, const void* buffer, std::size_t count
 
 std::uint32_t ChunkCrc(const std::uint8_t type[4], const void* data, std::size_t count) {
     return ~UpdateCrc(UpdateCrc(0xFFFFFFFFu, type, 4), data, count);
+}
+
+void WriteChunkFrame(vcl::TStream& stream, const std::uint8_t type[4], const std::uint8_t* data, std::uint32_t length) {
+    std::uint8_t head[8];
+    PutBigEndian32(head, length);
+    std::memcpy(head + 4, type, 4);
+    stream.WriteBuffer(head, sizeof head);
+    if (length != 0) stream.WriteBuffer(data, length);
+    std::uint8_t crc[4];
+    PutBigEndian32(crc, ChunkCrc(type, data, length));
+    stream.WriteBuffer(crc, sizeof crc);
 }
 
 std::string ZlibDeflater::ErrorText(int result) const {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace vcl {
+class TStream;
+}
+
 namespace png {
 
 // The eight bytes that open every PNG file.
@@ -17,6 +21,10 @@ std::uint32_t UpdateCrc(std::uint32_t crc, const void* buffer, std::size_t count
 
 // The CRC of one chunk: over its type bytes and its data, complemented.
 std::uint32_t ChunkCrc(const std::uint8_t type[4], const void* data, std::size_t count);
+
+// Writes one chunk: the data's length, the type, the data and the CRC of
+// type and data. Every chunk of a stream, IDAT included, is framed here.
+void WriteChunkFrame(vcl::TStream& stream, const std::uint8_t type[4], const std::uint8_t* data, std::uint32_t length);
 
 constexpr std::uint32_t SwapBytes32(std::uint32_t value) {
     return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);

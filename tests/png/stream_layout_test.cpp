@@ -7,6 +7,7 @@
 
 #include "png/pngimage.h"
 #include "png_test_image.h"
+#include "support/error_message.h"
 #include "support/limited_stream.h"
 #include "support/png_chunks.h"
 
@@ -125,9 +126,9 @@ TEST(StreamLayoutTest, CompressedTextHoldsACompleteZlibStream) {
     EXPECT_EQ(std::string(inflated.begin(), inflated.end()), text.Text);
 }
 
-// A text that cannot be compressed (here: a level zlib refuses) leaves its
-// chunk out of the stream; the chunks around it are written.
-TEST(StreamLayoutTest, ACompressedTextThatCannotBeCompressedIsLeftOut) {
+// A text that cannot be compressed (here: a level zlib refuses) fails the
+// save: a chunk is never silently missing from a file reported as written.
+TEST(StreamLayoutTest, ACompressedTextThatCannotBeCompressedFailsTheSave) {
     png::TPNGObject image;
     auto* text = new png::TChunkzTXt(image);
     text->Keyword = "Comment";
@@ -135,11 +136,10 @@ TEST(StreamLayoutTest, ACompressedTextThatCannotBeCompressedIsLeftOut) {
     image.ChunkSequence.Append(text);
     image.ChunkSequence.Append(new png::TChunkIEND(image));
     image.DeflateLevel = 10;
-    const Bytes file = pngtest::SaveToBytes(image);
-    const auto chunks = ReadChunks(file);
-    ASSERT_EQ(chunks.size(), 1u);
-    EXPECT_EQ(chunks[0].type, "IEND");
-    EXPECT_EQ(file.size(), 8u + 12u);
+    vcl::TMemoryStream stream;
+    EXPECT_EQ(testsupport::MessageOf<png::EPngError>([&] { image.SaveToStream(stream); }),
+              "Could not compress the image data.\r\n Description: stream error (-2)");
+    EXPECT_EQ(stream.Bytes().size(), 8u) << "nothing after the signature";
 }
 
 // The key colour is stored as 16-bit samples, high byte first: grey takes
