@@ -22,7 +22,7 @@ TFileStream::TFileStream(const std::string& fileName, Mode) {
     const int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
-        throw EFCreateError(Format("Cannot create file \"%s\". %s", {ExpandFileName(fileName), std::strerror(error)}));
+        throw CannotCreateFileError(ExpandFileName(fileName), std::strerror(error));
     }
     FHandle = fd;
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/vcl/sysutils.h"
+#include "platform/windows_names.h"
 
 namespace sim {
 namespace fs = std::filesystem;
@@ -26,9 +27,6 @@ constexpr const char* kInvalidName = "The filename, directory name, or volume la
 constexpr const char* kBadNetPath = "The network path was not found.";
 constexpr const char* kNotSameDevice = "The system cannot move the file to a different disk drive.";
 constexpr const char* kNameTooLong = "The filename or extension is too long.";
-
-// NTFS keeps names of up to 255 UTF-16 units.
-constexpr std::size_t kMaxNameUnits = 255;
 
 [[noreturn]] void Fail(const std::string& text) { throw vcl::EOSError(text); }
 
@@ -46,25 +44,12 @@ constexpr std::size_t kMaxNameUnits = 255;
     }
 }
 
+// A colon inside a name would open a stream of another file.
 bool IsValidName(const std::string& name) {
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 || std::strchr("<>:\"|?*", c) != nullptr;
-    });
+    return !winnames::HasInvalidNameCharacter(name) && name.find(':') == std::string::npos;
 }
 
-// The length of a UTF-8 name in UTF-16 units: characters beyond the basic
-// plane take two.
-std::size_t Utf16Length(const std::string& name) {
-    std::size_t units = 0;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80) ++units;
-        if (byte >= 0xF0) ++units;
-    }
-    return units;
-}
-
-bool FitsInName(const std::string& name) { return Utf16Length(name) <= kMaxNameUnits; }
+bool FitsInName(const std::string& name) { return winnames::Utf16Length(name) <= winnames::MaxNameUnits; }
 
 // A host file without write permission stands for a read-only file, which
 // Windows neither opens for writing nor replaces; checked here, as a test
@@ -73,17 +58,6 @@ bool IsReadOnly(const fs::path& host) {
     std::error_code error;
     const fs::file_status status = fs::status(host, error);
     return fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
-
-// Windows takes a name for a device when its part before the first dot,
-// trailing spaces dropped, is a device name, whatever its extension.
-bool IsDeviceName(const std::string& name) {
-    std::string base = name.substr(0, name.find('.'));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CONIN$" || base == "CONOUT$")
-        return true;
-    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
 }
 
 // The entry of `folder` that Windows would take for `name`: the exact name
@@ -207,7 +181,7 @@ void SimFileSystem::ForceDirectories(const std::string& path) {
     // Below a name that is in the way, nothing more can be made; no folder
     // can take a device's name or an over-long one.
     for (const std::string& part : full.parts) {
-        if (IsDeviceName(part) || !FitsInName(part)) return;
+        if (winnames::IsDeviceName(part) || !FitsInName(part)) return;
         fs::create_directory(folder = Entry(folder, part), error);
     }
 }
@@ -238,7 +212,7 @@ std::unique_ptr<vcl::TStream> SimFileSystem::CreateFile(const std::string& path)
     std::error_code error;
     if (full.parts.empty() || fs::is_directory(host, error)) Fail(kAccessDenied);
     if (full.trailingSeparator) Fail(kInvalidName);
-    if (IsDeviceName(full.parts.back())) return std::make_unique<DeviceStream>();
+    if (winnames::IsDeviceName(full.parts.back())) return std::make_unique<DeviceStream>();
     if (IsOpen(host)) Fail(kSharingViolation);
     if (IsReadOnly(host)) Fail(kAccessDenied);
     const int descriptor = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -256,7 +230,7 @@ void SimFileSystem::ReplaceFile(const std::string& from, const std::string& to) 
     if (!fs::is_directory(hostSource.parent_path(), error)) Fail(kPathNotFound);
     if (!fs::exists(hostSource, error)) Fail(kFileNotFound);
     if (!source.SameVolume(target)) Fail(kNotSameDevice);
-    if (target.parts.empty() || IsDeviceName(target.parts.back())) Fail(kAccessDenied);
+    if (target.parts.empty() || winnames::IsDeviceName(target.parts.back())) Fail(kAccessDenied);
     if (fs::is_directory(hostSource, error) || fs::is_directory(hostTarget, error)) Fail(kAccessDenied);
     if (IsOpen(hostSource) || IsOpen(hostTarget)) Fail(kSharingViolation);
     if (IsReadOnly(hostTarget)) Fail(kAccessDenied);

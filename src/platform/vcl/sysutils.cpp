@@ -50,6 +50,10 @@ std::string Render(const Specifier& spec, const FormatArg& arg, std::string_view
 
 }  // namespace
 
+EFCreateError CannotCreateFileError(const std::string& fileName, const std::string& reason) {
+    return EFCreateError(Format("Cannot create file \"%s\". %s", {fileName, reason}));
+}
+
 std::string Format(std::string_view pattern, std::initializer_list<FormatArg> args) {
     std::string result;
     auto next = args.begin();

@@ -58,6 +58,10 @@ public:
     explicit EWriteError(std::string message) : EStreamError(std::move(message)) {}
 };
 
+// The error of a file that cannot be created, as the framework words it:
+// Cannot create file "<file name>". <the system's description>
+EFCreateError CannotCreateFileError(const std::string& fileName, const std::string& reason);
+
 using FormatArg = std::variant<std::string_view, std::int64_t>;
 
 // Delphi-style formatting: %s takes a text, %d a number ("%0.3d" pads to at

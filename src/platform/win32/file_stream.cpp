@@ -1,10 +1,10 @@
 // TFileStream over Win32 file handles, with Unicode names.
-#include <windows.h>
-
-#include <algorithm>
+#include "platform/win32/window_api.h"
 
 #include "platform/vcl/classes.h"
 #include "platform/vcl/sysutils.h"
+#include "platform/win32/file_system.h"
+#include "platform/win32/os_error.h"
 #include "platform/win32/wide_text.h"
 
 namespace vcl {
@@ -24,8 +24,7 @@ TFileStream::TFileStream(const std::string& fileName, Mode) {
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        throw EFCreateError(
-            Format("Cannot create file \"%s\". %s", {ExpandFileName(fileName), win32::SystemErrorText(error)}));
+        throw CannotCreateFileError(ExpandFileName(fileName), win32::SystemErrorText(error));
     }
     FHandle = reinterpret_cast<std::intptr_t>(file);
 }
@@ -33,15 +32,7 @@ TFileStream::TFileStream(const std::string& fileName, Mode) {
 TFileStream::~TFileStream() { CloseHandle(reinterpret_cast<HANDLE>(FHandle)); }
 
 std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
-    const auto* bytes = static_cast<const char*>(buffer);
-    std::size_t written = 0;
-    while (written < count) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - written, 1u << 30));
-        DWORD done = 0;
-        if (!WriteFile(reinterpret_cast<HANDLE>(FHandle), bytes + written, chunk, &done, nullptr) || done == 0) break;
-        written += done;
-    }
-    return written;
+    return win32::WriteToFile(reinterpret_cast<HANDLE>(FHandle), buffer, count);
 }
 
 }  // namespace vcl

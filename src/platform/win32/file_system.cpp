@@ -92,26 +92,28 @@ class Win32FileStream final : public vcl::TStream {
 public:
     explicit Win32FileStream(FileHandle file) noexcept : FFile(std::move(file)) {}
 
-    std::size_t Write(const void* buffer, std::size_t count) override {
-        // WriteFile takes 32-bit counts.
-        constexpr std::size_t MaxPiece = std::size_t{1} << 30;
-        const auto* bytes = static_cast<const char*>(buffer);
-        std::size_t written = 0;
-        while (written < count) {
-            const auto piece = static_cast<DWORD>(std::min(count - written, MaxPiece));
-            DWORD done = 0;
-            if (!WriteFile(FFile.Get(), bytes + written, piece, &done, nullptr)) RaiseLastOSError();
-            if (done == 0) break;
-            written += done;
-        }
-        return written;
-    }
+    std::size_t Write(const void* buffer, std::size_t count) override { return WriteToFile(FFile.Get(), buffer, count); }
 
 private:
     FileHandle FFile;
 };
 
 }  // namespace
+
+std::size_t WriteToFile(void* file, const void* buffer, std::size_t count) {
+    // WriteFile takes 32-bit counts.
+    constexpr std::size_t MaxPiece = std::size_t{1} << 30;
+    const auto* bytes = static_cast<const char*>(buffer);
+    std::size_t written = 0;
+    while (written < count) {
+        const auto piece = static_cast<DWORD>(std::min(count - written, MaxPiece));
+        DWORD done = 0;
+        if (!WriteFile(file, bytes + written, piece, &done, nullptr)) RaiseLastOSError();
+        if (done == 0) break;
+        written += done;
+    }
+    return written;
+}
 
 std::string Win32FileSystem::ExpandFileName(const std::string& path) const {
     if (path.empty()) return {};

@@ -24,19 +24,12 @@ static_assert(sizeof(vcl::RGBQuad) == sizeof(RGBQUAD));
 static_assert(offsetof(vcl::RGBQuad, rgbRed) == offsetof(RGBQUAD, rgbRed));
 static_assert(offsetof(vcl::BitmapInfo, bmiColors) == offsetof(BITMAPINFO, bmiColors));
 
-// GDI does not always set a last error when it fails; `unset` describes the
-// failure then.
-[[noreturn]] void RaiseGdiError(DWORD unset) {
-    const DWORD error = GetLastError();
-    RaiseOSError(error != ERROR_SUCCESS ? error : unset);
-}
-
 // The device context of a whole window, frame included (GetWindowDC),
 // released with ReleaseDC for the same window.
 class Win32WindowDC final : public vcl::WindowDC {
 public:
     explicit Win32WindowDC(HWND window) : FWindow(window), FDC(::GetWindowDC(window)) {
-        if (!FDC) RaiseGdiError(ERROR_INVALID_WINDOW_HANDLE);
+        if (!FDC) RaiseLastOSError(ERROR_INVALID_WINDOW_HANDLE);
     }
     ~Win32WindowDC() override { ::ReleaseDC(FWindow, FDC); }
     Win32WindowDC(const Win32WindowDC&) = delete;
@@ -98,9 +91,9 @@ std::unique_ptr<vcl::DeviceBitmap> CreateScreenBitmap(int width, int height) {
     // GDI would answer a zero size with a 1 x 1 monochrome bitmap.
     if (width <= 0 || height <= 0) throw vcl::EConvertError("Invalid bitmap size");
     const ClientContext screen(nullptr);
-    if (!screen.get()) RaiseGdiError(ERROR_DC_NOT_FOUND);
+    if (!screen.get()) RaiseLastOSError(ERROR_DC_NOT_FOUND);
     UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
-    if (!bitmap) RaiseGdiError(ERROR_NOT_ENOUGH_MEMORY);
+    if (!bitmap) RaiseLastOSError(ERROR_NOT_ENOUGH_MEMORY);
     return std::make_unique<ScreenBitmap>(std::move(bitmap));
 }
 
@@ -111,7 +104,7 @@ void BlockCopy(vcl::DeviceBitmap& target, vcl::TPoint targetAt, vcl::WindowDC& s
     if (!bitmap || !window) throw std::invalid_argument("BlockCopy needs a bitmap and a device context of GDI");
 
     const UniqueMemoryDC dc(CreateCompatibleDC(window->Handle()));
-    if (!dc) RaiseGdiError(ERROR_NOT_ENOUGH_MEMORY);
+    if (!dc) RaiseLastOSError(ERROR_NOT_ENOUGH_MEMORY);
     // Selected for the copy only: GetDIBits needs the bitmap unselected.
     const SelectedObject selection(dc.get(), bitmap->Handle());
     RECT copied{sourceRect.Left, sourceRect.Top, sourceRect.Right, sourceRect.Bottom};
@@ -127,7 +120,7 @@ void BlockCopy(vcl::DeviceBitmap& target, vcl::TPoint targetAt, vcl::WindowDC& s
     if (!BitBlt(dc.get(), targetAt.X + (copied.left - sourceRect.Left), targetAt.Y + (copied.top - sourceRect.Top),
                 copied.right - copied.left, copied.bottom - copied.top, window->Handle(), copied.left, copied.top,
                 rasterOperation))
-        RaiseGdiError(ERROR_ACCESS_DENIED);
+        RaiseLastOSError(ERROR_ACCESS_DENIED);
 }
 
 }  // namespace win32

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include "platform/vcl/sysutils.h"
-
 namespace win32 {
 
 std::wstring Widen(const std::string& utf8) {
@@ -23,20 +21,5 @@ std::string Narrow(const std::wstring& utf16) {
                         nullptr);
     return narrow;
 }
-
-std::string SystemErrorText(unsigned long code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer ? buffer : L"", length);
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    return text.empty() ? "Error " + std::to_string(code) : Narrow(text);
-}
-
-void RaiseOSError(unsigned long code) { throw vcl::EOSError(SystemErrorText(code)); }
-
-void RaiseLastOSError() { RaiseOSError(GetLastError()); }
 
 }  // namespace win32

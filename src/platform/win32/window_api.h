@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/win32/os_error.h"
 #include "platform/win32/wide_text.h"
 
 #ifndef NOMINMAX
@@ -35,13 +36,5 @@ inline ::HWND ToHwnd(vcl::HWND window) noexcept { return reinterpret_cast<::HWND
 inline vcl::HWND FromHwnd(::HWND window) noexcept { return reinterpret_cast<vcl::HWND>(window); }
 
 inline vcl::TRect FromRect(const RECT& rect) noexcept { return {rect.left, rect.top, rect.right, rect.bottom}; }
-
-// Returns `result`, or raises the last error (RaiseLastOSError) when it is
-// the failure value: 0, null or FALSE.
-template <class T>
-T CheckOS(T result) {
-    if (!result) RaiseLastOSError();
-    return result;
-}
 
 }  // namespace win32

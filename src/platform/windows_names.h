@@ -1,0 +1,32 @@
+// How Windows reads the names in a path, wherever the program has to know it
+// ahead of the system: the simulated file system, and checks made before a
+// save. Names are UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace winnames {
+
+// NTFS keeps names of up to 255 UTF-16 units.
+inline constexpr std::size_t MaxNameUnits = 255;
+
+// Whether Windows takes a name for a device (CON, PRN, AUX, NUL, CONIN$,
+// CONOUT$, COM1-9, LPT1-9): its part before the first dot, trailing spaces
+// dropped, is one, whatever its case and extension.
+bool IsDeviceName(std::string_view name);
+
+// Whether a text holds a character that no name may hold: a control
+// character or one of < > " | ? * (the colon and the separators are the
+// path's business).
+bool HasInvalidNameCharacter(std::string_view text);
+
+// The length of a name in UTF-16 units: characters beyond the basic plane
+// take two.
+std::size_t Utf16Length(std::string_view name);
+
+// The longest start of a name that fits in `units` UTF-16 units.
+std::string LeadingUtf16Units(std::string_view name, std::size_t units);
+
+}  // namespace winnames
