@@ -94,7 +94,7 @@ bool IsIdentity(const GammaTable& table) {
 struct ImageSource {
     ImageSource(const TPNGObject& image, const TChunkIHDR& header)
         : header(header), gamma(image.InverseGammaTable), packer(PackerFor(header.ColorType, header.BitDepth)) {
-        const bool hasAlpha = header.ColorType == 4 || header.ColorType == 6;
+        const bool hasAlpha = header.ColorType == ctGrayscaleAlpha || header.ColorType == ctRGBAlpha;
         const RowGeometryResult geometry = image.RowGeometry();
         if (packer == nullptr || image.InterlaceMode > 1 || header.Width == 0 || header.Height == 0 ||
             header.PixelData == nullptr || (hasAlpha && header.AlphaData == nullptr) || !BuffersMatchHeader() ||
@@ -107,7 +107,7 @@ struct ImageSource {
     // The header values must still describe the buffers they were made for.
     bool BuffersMatchHeader() const {
         const vcl::BitmapInfoHeader& info = header.DibInfo.bmiHeader;
-        const int expectedBits = header.ColorType == 2 || header.ColorType == 6 ? 24
+        const int expectedBits = header.ColorType == ctRGB || header.ColorType == ctRGBAlpha ? 24
                                  : header.BitDepth == 16                      ? 8
                                  : header.BitDepth == 2                       ? 4
                                                                               : header.BitDepth;
@@ -136,7 +136,7 @@ struct ImageSource {
 void EncodeSequential(const ImageSource& source, LineFilter& filter, IdatDeflater& deflater) {
     const std::size_t lineBytes = source.lineBytes;
     filter.StartPass(lineBytes);
-    const bool fusedBgr = filter.SubOnly() && source.header.ColorType == 2 && source.header.BitDepth == 8 &&
+    const bool fusedBgr = filter.SubOnly() && source.header.ColorType == ctRGB && source.header.BitDepth == 8 &&
                           IsIdentity(source.gamma);
     const ColumnSpan allColumns{0, 1, source.header.Width};
     for (std::uint32_t y = 0; y < source.header.Height; ++y) {

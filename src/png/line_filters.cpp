@@ -143,14 +143,14 @@ void FilterPaeth(const std::uint8_t* raw, const std::uint8_t* prior, std::uint8_
 
 LinePacker PackerFor(std::uint8_t colorType, std::uint8_t bitDepth) {
     switch (colorType) {
-        case 0:
+        case ctGrayscale:
             if (bitDepth == 16) return PackGray16;
             [[fallthrough]];
-        case 3:
+        case ctPalette:
             return bitDepth == 1 || bitDepth == 4 || bitDepth == 8 ? PackIndexed : nullptr;
-        case 2: return bitDepth == 8 ? PackRGB8 : bitDepth == 16 ? PackRGB16 : nullptr;
-        case 4: return bitDepth == 8 ? PackGrayAlpha8 : bitDepth == 16 ? PackGrayAlpha16 : nullptr;
-        case 6: return bitDepth == 8 ? PackRGBA8 : bitDepth == 16 ? PackRGBA16 : nullptr;
+        case ctRGB: return bitDepth == 8 ? PackRGB8 : bitDepth == 16 ? PackRGB16 : nullptr;
+        case ctGrayscaleAlpha: return bitDepth == 8 ? PackGrayAlpha8 : bitDepth == 16 ? PackGrayAlpha16 : nullptr;
+        case ctRGBAlpha: return bitDepth == 8 ? PackRGBA8 : bitDepth == 16 ? PackRGBA16 : nullptr;
         default: return nullptr;
     }
 }

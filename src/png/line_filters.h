@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "png/bgr_sub_filter.h"
+#include "png/png_format.h"
 #include "png/byte_block.h"
 
 namespace png {

@@ -133,17 +133,17 @@ void TChunktRNS::SetKeyColor(std::uint32_t color) {
     const auto green = static_cast<std::uint8_t>(color >> 8);
     const auto blue = static_cast<std::uint8_t>(color >> 16);
     switch (header.ColorType) {
-        case 0:
+        case ctGrayscale:
             ResizePayload(2);
             TransparencyBytes[1] = red;
             break;
-        case 2:
+        case ctRGB:
             ResizePayload(6);
             TransparencyBytes[1] = red;
             TransparencyBytes[3] = green;
             TransparencyBytes[5] = blue;
             break;
-        case 3: {
+        case ctPalette: {
             const vcl::RGBQuad key{blue, green, red, 0};
             const std::uint32_t colors = std::min<std::uint32_t>(header.DibInfo.bmiHeader.biClrUsed, 256);
             std::uint32_t index = 0;

@@ -12,6 +12,7 @@
 #include "platform/vcl/classes.h"
 #include "platform/vcl/graphics.h"
 #include "png/byte_block.h"
+#include "png/png_format.h"
 #include "png/palette.h"
 
 namespace png {

@@ -18,12 +18,12 @@ struct BufferLayout {
 
 BufferLayout LayoutFor(std::uint8_t colorType, std::uint8_t bitDepth) {
     switch (colorType) {
-        case 2:
-        case 6:
+        case ctRGB:
+        case ctRGBAlpha:
             return {24, false};
-        case 0:
-        case 3:
-        case 4:
+        case ctGrayscale:
+        case ctPalette:
+        case ctGrayscaleAlpha:
             switch (bitDepth) {
                 case 1: return {1, true};
                 case 2: return {4, true};  // GDI has no 2-bit bitmaps
@@ -90,7 +90,7 @@ void TChunkIHDR::AllocateImage() {
         SignalError<EPNGOutMemory>(pnglang::EPNGImageTooLargeText);
     DibRowBytes = static_cast<std::uint32_t>(rowBytes);
 
-    if (ColorType == 4 || ColorType == 6) {
+    if (ColorType == ctGrayscaleAlpha || ColorType == ctRGBAlpha) {
         FAlphaBlock = AllocateZeroed(std::uint64_t{Width} * Height);
         AlphaData = FAlphaBlock.get();
     }
@@ -99,7 +99,7 @@ void TChunkIHDR::AllocateImage() {
         ExtraData = FExtraBlock.get();
     }
     if (UsesPalette) {
-        DibPalette = ColorType == 3 ? Palette::CreateHalftone() : CreateGrayPalette(BitDepth);
+        DibPalette = ColorType == ctPalette ? Palette::CreateHalftone() : CreateGrayPalette(BitDepth);
         const std::uint32_t entries = 1u << layout.bitsPerPixel;
         DibPalette->Resize(entries);
         DibInfo.bmiHeader.biClrUsed = entries;

@@ -30,11 +30,11 @@ const vcl::TGraphicClass TPNGObject::GraphicClass{"TPNGObject"};
 std::uint64_t PackedRowBytes(std::uint64_t width, std::uint8_t colorType, std::uint8_t bitDepth) {
     const std::uint64_t bits = width * bitDepth;
     switch (colorType) {
-        case 0:
-        case 3: return (bits + 7) / 8;
-        case 2: return 3 * bits / 8;
-        case 4: return 2 * bits / 8;
-        case 6: return 4 * bits / 8;
+        case ctGrayscale:
+        case ctPalette: return (bits + 7) / 8;
+        case ctRGB: return 3 * bits / 8;
+        case ctGrayscaleAlpha: return 2 * bits / 8;
+        case ctRGBAlpha: return 4 * bits / 8;
         default: return 0;
     }
 }
@@ -122,11 +122,11 @@ int TPNGObject::TransparencyKind() const {
     const TChunkIHDR& header = HeaderChunk();
     const TChunktRNS* transparency = ChunkSequence.FindByClass<TChunktRNS>();
     switch (header.ColorType) {
-        case 0:
-        case 2: return transparency ? 1 : 0;
-        case 3: return transparency == nullptr ? 0 : transparency->KeyColorTransparency ? 1 : 2;
-        case 4:
-        case 6: return 2;
+        case ctGrayscale:
+        case ctRGB: return transparency ? 1 : 0;
+        case ctPalette: return transparency == nullptr ? 0 : transparency->KeyColorTransparency ? 1 : 2;
+        case ctGrayscaleAlpha:
+        case ctRGBAlpha: return 2;
         default: return 0;
     }
 }
@@ -144,11 +144,11 @@ RowGeometryResult TPNGObject::RowGeometry() const {
     RowGeometryResult geometry;
     geometry.rowBytes = PackedRowBytes(header.Width, header.ColorType, header.BitDepth);
     switch (header.ColorType) {
-        case 0: geometry.pixelStride = header.BitDepth == 16 ? 2 : 1; break;
-        case 3: geometry.pixelStride = 1; break;
-        case 2: geometry.pixelStride = header.BitDepth * 3u / 8; break;
-        case 4: geometry.pixelStride = header.BitDepth * 2u / 8; break;
-        case 6: geometry.pixelStride = header.BitDepth * 4u / 8; break;
+        case ctGrayscale: geometry.pixelStride = header.BitDepth == 16 ? 2 : 1; break;
+        case ctPalette: geometry.pixelStride = 1; break;
+        case ctRGB: geometry.pixelStride = header.BitDepth * 3u / 8; break;
+        case ctGrayscaleAlpha: geometry.pixelStride = header.BitDepth * 2u / 8; break;
+        case ctRGBAlpha: geometry.pixelStride = header.BitDepth * 4u / 8; break;
         default: break;
     }
     return geometry;
@@ -167,7 +167,7 @@ std::uint8_t* TPNGObject::ExtraRow(std::uint32_t y) const {
 
 std::uint8_t* TPNGObject::AlphaRow(std::uint32_t y) const {
     const TChunkIHDR& header = HeaderChunk();
-    if (header.ColorType != 4 && header.ColorType != 6) return nullptr;
+    if (header.ColorType != ctGrayscaleAlpha && header.ColorType != ctRGBAlpha) return nullptr;
     return header.AlphaData + std::size_t{header.Width} * y;
 }
 

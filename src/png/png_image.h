@@ -12,11 +12,6 @@
 
 namespace png {
 
-// The PNG filter types, and sets of them as bit masks (bit n = type n).
-enum TFilter : std::uint8_t { pfNone = 0, pfSub = 1, pfUp = 2, pfAverage = 3, pfPaeth = 4 };
-constexpr std::uint8_t FilterBit(TFilter filter) { return static_cast<std::uint8_t>(1u << filter); }
-inline constexpr std::uint8_t AllFilters = 0x1F;
-
 struct RowGeometryResult {
     std::uint64_t rowBytes = 0;     // bytes of one packed line, without the filter byte
     std::uint32_t pixelStride = 0;  // bytes per complete pixel

@@ -35,7 +35,7 @@ void HeaderFromBitmap(TChunkIHDR& header, const vcl::DeviceBitmap& handle, const
     header.Width = static_cast<std::uint32_t>(record.bmWidth);
     header.Height = static_cast<std::uint32_t>(record.bmHeight < 0 ? -record.bmHeight : record.bmHeight);
     header.BitDepth = truecolour ? 8 : static_cast<std::uint8_t>(record.bmBitsPixel);
-    header.ColorType = truecolour ? 2 : 3;
+    header.ColorType = truecolour ? ctRGB : ctPalette;
     header.CompressionMethod = 0;
     header.InterlaceMethod = 0;
     header.AllocateImage();
