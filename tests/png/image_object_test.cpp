@@ -2,7 +2,6 @@
 
 #include <numeric>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/vcl/memory_dib.h"
@@ -255,55 +254,62 @@ TEST(TransparencyKindTest, FollowsColourTypeAndTransparencyChunk) {
 }
 
 // The message table, written out: a changed text must fail here.
+template <class E>
+std::string Signalled(std::string_view text) {
+    static_assert(std::is_base_of_v<vcl::Exception, E>);
+    return MessageOf<E>([&] { SignalError<E>(text); });
+}
+
 TEST(ErrorsTest, EveryClassCarriesItsMessageThroughSignalError) {
-    auto check = [](auto tag, std::string_view text, const char* expected) {
-        using E = decltype(tag);
-        static_assert(std::is_base_of_v<vcl::Exception, E>);
-        EXPECT_EQ(MessageOf<E>([&] { SignalError<E>(text); }), expected) << typeid(E).name();
+    const std::pair<std::string, std::string> cases[] = {
+        {Signalled<EPNGHeaderNotPresent>(pnglang::EPNGHeaderNotPresentText),
+         "This operation is not valid because the current image contains no valid header."},
+        {Signalled<EPngError>(pnglang::EPNGCannotAssignChunkText),
+         "The chunks must be compatible to be assigned."},
+        {Signalled<EPngError>(pnglang::EPNGUnknownPalEntryText),
+         "There is no such palette entry."},
+        {Signalled<EPNGOutMemory>(pnglang::EPNGOutMemoryText),
+         "Some operation could not be performed because the system is out of resources. Close some windows and "
+         "try again."},
+        {Signalled<EPNGInvalidNewSize>(pnglang::EPNGInvalidNewSizeText),
+         "The new size provided for image resizing is invalid."},
+        {Signalled<EPngInvalidCRC>(pnglang::EPngInvalidCRCText),
+         "This \"Portable Network Graphics\" image is not valid because it contains invalid pieces of data (crc "
+         "error)"},
+        {Signalled<EPngInvalidIHDR>(pnglang::EPNGInvalidIHDRText),
+         "The \"Portable Network Graphics\" image could not be loaded because one of its main piece of data (ihdr) "
+         "might be corrupted"},
+        {Signalled<EPNGSizeExceeds>(pnglang::EPNGSizeExceedsText),
+         "This \"Portable Network Graphics\" image is not supported because either it's width or height exceeds "
+         "the maximum size, which is 65535 pixels length."},
+        {Signalled<EPNGUnknownCompression>(pnglang::EPNGUnknownCompressionText),
+         "This \"Portable Network Graphics\" image is encoded with an unknown compression scheme which could not "
+         "be decoded."},
+        {Signalled<EPNGUnknownInterlace>(pnglang::EPNGUnknownInterlaceText),
+         "This \"Portable Network Graphics\" image uses an unknown interlace scheme which could not be decoded."},
+        {Signalled<EPNGInvalidPalette>(pnglang::EPNGInvalidPaletteText),
+         "The \"Portable Network Graphics\" image contains an invalid palette."},
+        {Signalled<EPNGMissingMultipleIDAT>(pnglang::EPNGMissingMultipleIDATText),
+         "This \"Portable Network Graphics\" image is invalid because it has missing image parts."},
+        {Signalled<EPNGZLIBError>(std::string(pnglang::EPNGZLIBErrorText) +
+                                  std::string(pnglang::ZlibStatusText(-3))),
+         "Could not decompress the image because it contains invalid compressed data.\r\n Description: data "
+         "error (-3)"},
+        {Signalled<EPNGInvalidFileHeader>(pnglang::EPNGInvalidFileHeaderText),
+         "The file being readed is not a valid \"Portable Network Graphics\" image because it contains an invalid "
+         "header. This file may be corruped, try obtaining it again."},
+        {Signalled<EPngUnexpectedEnd>(pnglang::EPNGUnexpectedEndText),
+         "This \"Portable Network Graphics\" image is invalid because the decoder found an unexpected end of the "
+         "file."},
+        {Signalled<EPNGIHDRNotFirst>(pnglang::EPNGIHDRNotFirstText),
+         "This \"Portable Network Graphics\" image is not supported or it might be invalid.\r\n(IHDR chunk is "
+         "not the first)"},
+        {Signalled<EPNGUnknownCriticalChunk>(pnglang::EPNGUnknownCriticalChunkText),
+         "This \"Portable Network Graphics\" image contains an unknown critical part which could not be decoded."},
+        {Signalled<EPNGNoImageData>(pnglang::EPNGNoImageDataText),
+         "This \"Portable Network Graphics\" image contains no data."},
     };
-    check(EPNGHeaderNotPresent(""), pnglang::EPNGHeaderNotPresentText,
-          "This operation is not valid because the current image contains no valid header.");
-    check(EPngError(""), pnglang::EPNGCannotAssignChunkText, "The chunks must be compatible to be assigned.");
-    check(EPngError(""), pnglang::EPNGUnknownPalEntryText, "There is no such palette entry.");
-    check(EPNGOutMemory(""), pnglang::EPNGOutMemoryText,
-          "Some operation could not be performed because the system is out of resources. Close some windows and "
-          "try again.");
-    check(EPNGInvalidNewSize(""), pnglang::EPNGInvalidNewSizeText,
-          "The new size provided for image resizing is invalid.");
-    check(EPngInvalidCRC(""), pnglang::EPngInvalidCRCText,
-          "This \"Portable Network Graphics\" image is not valid because it contains invalid pieces of data (crc "
-          "error)");
-    check(EPngInvalidIHDR(""), pnglang::EPNGInvalidIHDRText,
-          "The \"Portable Network Graphics\" image could not be loaded because one of its main piece of data (ihdr) "
-          "might be corrupted");
-    check(EPNGSizeExceeds(""), pnglang::EPNGSizeExceedsText,
-          "This \"Portable Network Graphics\" image is not supported because either it's width or height exceeds "
-          "the maximum size, which is 65535 pixels length.");
-    check(EPNGUnknownCompression(""), pnglang::EPNGUnknownCompressionText,
-          "This \"Portable Network Graphics\" image is encoded with an unknown compression scheme which could not "
-          "be decoded.");
-    check(EPNGUnknownInterlace(""), pnglang::EPNGUnknownInterlaceText,
-          "This \"Portable Network Graphics\" image uses an unknown interlace scheme which could not be decoded.");
-    check(EPNGInvalidPalette(""), pnglang::EPNGInvalidPaletteText,
-          "The \"Portable Network Graphics\" image contains an invalid palette.");
-    check(EPNGMissingMultipleIDAT(""), pnglang::EPNGMissingMultipleIDATText,
-          "This \"Portable Network Graphics\" image is invalid because it has missing image parts.");
-    check(EPNGZLIBError(""), std::string(pnglang::EPNGZLIBErrorText) + std::string(pnglang::ZlibStatusText(-3)),
-          "Could not decompress the image because it contains invalid compressed data.\r\n Description: data "
-          "error (-3)");
-    check(EPNGInvalidFileHeader(""), pnglang::EPNGInvalidFileHeaderText,
-          "The file being readed is not a valid \"Portable Network Graphics\" image because it contains an invalid "
-          "header. This file may be corruped, try obtaining it again.");
-    check(EPngUnexpectedEnd(""), pnglang::EPNGUnexpectedEndText,
-          "This \"Portable Network Graphics\" image is invalid because the decoder found an unexpected end of the "
-          "file.");
-    check(EPNGIHDRNotFirst(""), pnglang::EPNGIHDRNotFirstText,
-          "This \"Portable Network Graphics\" image is not supported or it might be invalid.\r\n(IHDR chunk is "
-          "not the first)");
-    check(EPNGUnknownCriticalChunk(""), pnglang::EPNGUnknownCriticalChunkText,
-          "This \"Portable Network Graphics\" image contains an unknown critical part which could not be decoded.");
-    check(EPNGNoImageData(""), pnglang::EPNGNoImageDataText,
-          "This \"Portable Network Graphics\" image contains no data.");
+    for (const auto& [message, expected] : cases) EXPECT_EQ(message, expected);
     const char* const zlibTexts[] = {"incompatible version (-6)", "buffer error (-5)", "insufficient memory (-4)",
                                      "data error (-3)",           "stream error (-2)", "file error (-1)",
                                      "(0)",                       "stream end (1)",    "need dictionary (2)"};
