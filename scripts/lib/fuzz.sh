@@ -14,9 +14,7 @@ run_fuzz_smoke() {
     # libclang-rt: the sanitizer and libFuzzer runtimes; llvm: the symbolizer that names the lines of a report.
     ensure_packages clang libclang-rt-14-dev llvm
     echo "== fuzz build: build-fuzz/ (clang, libFuzzer, address + undefined)"
-    cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVALO_BUILD_BENCH=OFF \
-        -DTIVALO_SANITIZERS=address,undefined -DTIVALO_BUILD_FUZZERS=ON
+    cmake --preset fuzz
     cmake --build build-fuzz -j"$(nproc)" --target "${FUZZ_HARNESSES[@]}"
     local harness
     for harness in "${FUZZ_HARNESSES[@]}"; do

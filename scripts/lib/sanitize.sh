@@ -24,10 +24,7 @@ run_sanitized_tests() {
     # libclang-rt: the sanitizer and libFuzzer runtimes; llvm: the symbolizer that names the lines of a report.
     ensure_packages clang libclang-rt-14-dev llvm
     echo "== sanitized build: build-asan/ (clang, address + undefined + leaks)"
-    # -O1 keeps the build and the tests quick; -g1 gives the reports file:line.
-    cmake -S . -B build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-        -DTIVALO_BUILD_BENCH=OFF -DTIVALO_SANITIZERS=address,undefined
+    cmake --preset asan
     (sanitizer_environment && cmake --build build-asan -j"$(nproc)")
     echo "== sanitized native tests"
     (sanitizer_environment && ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -LE e2e)
@@ -37,9 +34,7 @@ run_thread_sanitized_tests() {
     local programs=(tests/app/app_tests tests/reliability/reliability_tests)
     ensure_packages clang libclang-rt-14-dev llvm
     echo "== thread-sanitized build: build-tsan/ (clang, thread)"
-    cmake -S . -B build-tsan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-        -DTIVALO_BUILD_BENCH=OFF -DTIVALO_SANITIZERS=thread
+    cmake --preset tsan
     cmake --build build-tsan -j"$(nproc)" --target app_tests reliability_tests
     echo "== thread-sanitized program tests"
     local program
@@ -53,7 +48,7 @@ run_valgrind_encoder_tests() {
     local programs=(tests/png/png_tests tests/png_oracle/png_oracle_tests)
     ensure_packages valgrind
     echo "== encoder tests under valgrind: $dir/"
-    [ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release
+    [ -f "$dir/CMakeCache.txt" ] || cmake --preset native
     cmake --build "$dir" -j"$(nproc)" --target png_tests png_oracle_tests
     local program
     for program in "${programs[@]}"; do

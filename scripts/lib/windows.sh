@@ -10,10 +10,6 @@ ensure_windows_toolchains() {
     ensure_packages g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 wine32:i386
 }
 
-toolchain_file() {
-    if [ "$1" = 32 ]; then echo mingw-i686.cmake; else echo mingw-x86_64.cmake; fi
-}
-
 # Whether Wine's loader for BITS-bit programs starts on this host. Some hosts
 # (sandboxes among them) cannot execute 32-bit code at all.
 can_run_windows_programs() {
