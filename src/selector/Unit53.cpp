@@ -49,9 +49,7 @@ TForm53::TForm53(vcl::TApplication& application)
     FormCreate();
 }
 
-void TForm53::FormCreate() {
-    FAtLeftEdge = FAtRightEdge = FAtTopEdge = FAtBottomEdge = FAtBottomRightCorner = false;
-}
+void TForm53::FormCreate() { FZone = TDragZone::Interior; }
 
 // The right and bottom bands are 19 pixels wide, the left and top ones 20:
 // the comparisons are strict. Only the bottom-right corner sizes diagonally.
@@ -62,30 +60,33 @@ void TForm53::Shape1MouseMove(vcl::TPoint point) {
     const int h = bounds.Height();
     vcl::TCursor cursor = vcl::crSizeAll;
     if (point.X > w - BandWidth && point.Y > h - BandWidth) {
-        FAtBottomRightCorner = true;
+        FZone = TDragZone::BottomRightCorner;
         cursor = vcl::crSizeNWSE;
     } else if (point.X > w - BandWidth) {
-        FAtRightEdge = true;
+        FZone = TDragZone::RightEdge;
         cursor = vcl::crSizeWE;
     } else if (point.X < BandWidth) {
-        FAtLeftEdge = true;
+        FZone = TDragZone::LeftEdge;
         cursor = vcl::crSizeWE;
     } else if (point.Y > h - BandWidth) {
-        FAtBottomEdge = true;
+        FZone = TDragZone::BottomEdge;
         cursor = vcl::crSizeNS;
     } else if (point.Y < BandWidth) {
-        FAtTopEdge = true;
+        FZone = TDragZone::TopEdge;
         cursor = vcl::crSizeNS;
     }
     SetCursor(cursor);
 }
 
 std::uint32_t TForm53::PressCommand() const {
-    if (FAtLeftEdge) return SizeLeft;
-    if (FAtRightEdge) return SizeRight;
-    if (FAtTopEdge) return SizeTop;
-    if (FAtBottomEdge) return SizeBottom;
-    if (FAtBottomRightCorner) return SizeBottomRight;
+    switch (FZone) {
+        case TDragZone::LeftEdge: return SizeLeft;
+        case TDragZone::RightEdge: return SizeRight;
+        case TDragZone::TopEdge: return SizeTop;
+        case TDragZone::BottomEdge: return SizeBottom;
+        case TDragZone::BottomRightCorner: return SizeBottomRight;
+        case TDragZone::Interior: break;
+    }
     return MoveByCaption;
 }
 

@@ -6,6 +6,11 @@
 
 namespace selector {
 
+// Where the mouse was last seen over the selector, which decides what a
+// press does: the interior moves the window, an edge band or the
+// bottom-right corner sizes it from there.
+enum class TDragZone { Interior, LeftEdge, RightEdge, TopEdge, BottomEdge, BottomRightCorner };
+
 class TForm53 : public vcl::TForm {
 public:
     explicit TForm53(vcl::TApplication& application);
@@ -19,12 +24,10 @@ public:
 
     // The system command a press starts, from the zone the mouse was last seen in.
     std::uint32_t PressCommand() const;
+    TDragZone Zone() const noexcept { return FZone; }
 
-    bool FAtLeftEdge = false;
-    bool FAtRightEdge = false;
-    bool FAtTopEdge = false;
-    bool FAtBottomEdge = false;
-    bool FAtBottomRightCorner = false;
+private:
+    TDragZone FZone = TDragZone::Interior;
 };
 
 }  // namespace selector

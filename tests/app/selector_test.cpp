@@ -48,30 +48,30 @@ struct ZoneCase {
     TPoint point;  // relative to the width W and height H: negative values count from W or H
     std::uint32_t command;
     vcl::TCursor cursor;
+    selector::TDragZone zone;
 };
 
 TEST_F(SelectorTest, TheBandsDecideBetweenMovingAndSizing) {
+    using Zone = selector::TDragZone;
     const int w = 455, h = 232;
     const ZoneCase cases[] = {
-        {"interior", {w / 2, h / 2}, 0xF012, vcl::crSizeAll},
-        {"just left of the right band", {w - 20, h / 2}, 0xF012, vcl::crSizeAll},
-        {"right band", {w - 19, h / 2}, 0xF002, vcl::crSizeWE},
-        {"left band", {19, h / 2}, 0xF001, vcl::crSizeWE},
-        {"just right of the left band", {20, h / 2}, 0xF012, vcl::crSizeAll},
-        {"top-right corner", {w - 1, 0}, 0xF002, vcl::crSizeWE},
-        {"bottom-left corner", {0, h - 1}, 0xF001, vcl::crSizeWE},
-        {"bottom-right corner", {w - 1, h - 1}, 0xF008, vcl::crSizeNWSE},
-        {"top band", {w / 2, 19}, 0xF003, vcl::crSizeNS},
-        {"bottom band", {w / 2, h - 19}, 0xF006, vcl::crSizeNS},
+        {"interior", {w / 2, h / 2}, 0xF012, vcl::crSizeAll, Zone::Interior},
+        {"just left of the right band", {w - 20, h / 2}, 0xF012, vcl::crSizeAll, Zone::Interior},
+        {"right band", {w - 19, h / 2}, 0xF002, vcl::crSizeWE, Zone::RightEdge},
+        {"left band", {19, h / 2}, 0xF001, vcl::crSizeWE, Zone::LeftEdge},
+        {"just right of the left band", {20, h / 2}, 0xF012, vcl::crSizeAll, Zone::Interior},
+        {"top-right corner", {w - 1, 0}, 0xF002, vcl::crSizeWE, Zone::RightEdge},
+        {"bottom-left corner", {0, h - 1}, 0xF001, vcl::crSizeWE, Zone::LeftEdge},
+        {"bottom-right corner", {w - 1, h - 1}, 0xF008, vcl::crSizeNWSE, Zone::BottomRightCorner},
+        {"top band", {w / 2, 19}, 0xF003, vcl::crSizeNS, Zone::TopEdge},
+        {"bottom band", {w / 2, h - 19}, 0xF006, vcl::crSizeNS, Zone::BottomEdge},
     };
     EXPECT_EQ(selector->PressCommand(), 0xF012u) << "before any move";
     for (const ZoneCase& c : cases) {
         desktop.MoveMouse(Handle(), c.point);
         EXPECT_EQ(selector->PressCommand(), c.command) << c.name;
         EXPECT_EQ(desktop.Cursor(Handle()), c.cursor) << c.name;
-        const int flags = selector->FAtLeftEdge + selector->FAtRightEdge + selector->FAtTopEdge +
-                          selector->FAtBottomEdge + selector->FAtBottomRightCorner;
-        EXPECT_LE(flags, 1) << c.name;
+        EXPECT_EQ(selector->Zone(), c.zone) << c.name;
     }
 }
 
