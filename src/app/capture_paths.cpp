@@ -8,6 +8,15 @@
 #include "platform/windows_names.h"
 
 namespace app {
+namespace {
+
+// A drive designator is a letter and a colon at the start of the path.
+bool HasStrayColon(const std::string& path) {
+    const bool drive = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+    return path.find(':', drive ? 2 : 0) != std::string::npos;
+}
+
+}  // namespace
 
 std::string ExtractFilePath(const std::string& fileName) {
     const std::size_t last = fileName.find_last_of("\\:");
@@ -41,16 +50,6 @@ bool NamesDevice(const std::string& path) {
     }
     return false;
 }
-
-namespace {
-
-// A drive designator is a letter and a colon at the start of the path.
-bool HasStrayColon(const std::string& path) {
-    const bool drive = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
-    return path.find(':', drive ? 2 : 0) != std::string::npos;
-}
-
-}  // namespace
 
 const char* UnsavablePathReason(const std::string& path) {
     if (NamesDevice(path)) return "The name is reserved for a device.";
