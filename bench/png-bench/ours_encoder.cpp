@@ -2,21 +2,21 @@
 
 #include "encoder.h"
 #include "idat_data.h"
-#include "platform/vcl/classes.h"
-#include "platform/vcl/graphics.h"
-#include "platform/vcl/memory_dib.h"
+#include "core/classes.h"
+#include "core/graphics.h"
+#include "core/memory_dib.h"
 #include "png/png_image.h"
 
 namespace bench {
 namespace {
 
 // A 24-bit bottom-up bitmap holding the image, as a screen capture hands it over.
-std::unique_ptr<vcl::MemoryDib> MakeBitmapBits(const BgrImage& image) {
-    vcl::DibFormat format;
+std::unique_ptr<core::MemoryDib> MakeBitmapBits(const BgrImage& image) {
+    core::DibFormat format;
     format.width = static_cast<std::int32_t>(image.width);
     format.height = static_cast<std::int32_t>(image.height);
     format.bitCount = 24;
-    auto dib = std::make_unique<vcl::MemoryDib>(std::move(format));
+    auto dib = std::make_unique<core::MemoryDib>(std::move(format));
     for (std::uint32_t y = 0; y < image.height; ++y)
         std::memcpy(dib->ScanLine(static_cast<int>(y)), image.Row(y), std::size_t{image.width} * 3);
     return dib;
@@ -25,7 +25,7 @@ std::unique_ptr<vcl::MemoryDib> MakeBitmapBits(const BgrImage& image) {
 class OursEncoder final : public Encoder {
 public:
     explicit OursEncoder(const BgrImage& image) {
-        vcl::TBitmap bitmap(MakeBitmapBits(image));
+        core::TBitmap bitmap(MakeBitmapBits(image));
         FImage.Assign(&bitmap);
         FStream.Reserve(OutputCapacity(image));
     }
@@ -42,7 +42,7 @@ public:
 
 private:
     png::TPNGObject FImage;
-    vcl::TMemoryStream FStream;
+    core::TMemoryStream FStream;
 };
 
 }  // namespace

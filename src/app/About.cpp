@@ -24,13 +24,13 @@ vcl::FormDescription AboutDescription() {
     d.minimizeBox = false;
     d.formStyle = vcl::TFormStyle::fsStayOnTop;
     d.position = vcl::TPosition::poScreenCenter;
-    d.color = vcl::clBtnFace;
+    d.color = core::clBtnFace;
     return d;
 }
 
 ControlSpec WhiteStrip() {
     ControlSpec spec = DescribeControl(ControlKind::Panel, "Panel2", 0, 0, 97, 380, "");
-    spec.color = vcl::clWhite;
+    spec.color = core::clWhite;
     return spec;
 }
 
@@ -87,7 +87,7 @@ void TAboutDlg::Button4Click() { Close(); }
 
 // The shell hands the address to the default browser; its answer is not needed.
 void TAboutDlg::Label5Click() {
-    System().ShellExecute(Handle(), "open", "http://" + Label5.Caption(), "", "", vcl::SW_SHOW);
+    System().Shell().Open(Handle(), "http://" + Label5.Caption());
 }
 
 void ShowAboutDialog(vcl::TApplication& application) {

@@ -2,7 +2,7 @@
 // and a link to the product's web page.
 #pragma once
 
-#include "platform/vcl/controls.h"
+#include "vcl/controls.h"
 
 namespace app {
 

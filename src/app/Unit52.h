@@ -9,8 +9,8 @@
 
 #include "app/capture_saver.h"
 #include "app/key_watch.h"
-#include "platform/vcl/controls.h"
-#include "platform/vcl/menus.h"
+#include "vcl/controls.h"
+#include "vcl/menus.h"
 #include "png/pngimage.h"
 #include "selector/Unit53.h"
 #include "tray/SysTray.h"
@@ -19,14 +19,11 @@ namespace app {
 
 inline constexpr int VK_SNAPSHOT = 0x2C;
 
-// A shortcut's key code and RegisterHotKey's modifier flags.
+// A shortcut's key code and the hotkey registration's modifier flags.
 struct SplitKey {
     std::uint16_t key = 0;
     std::uint32_t modifiers = 0;
 };
-inline constexpr std::uint32_t MOD_ALT = 1;
-inline constexpr std::uint32_t MOD_CONTROL = 2;
-inline constexpr std::uint32_t MOD_SHIFT = 4;
 SplitKey SplitShortCut(vcl::TShortCut shortCut);
 
 class TForm52 : public vcl::TForm {
@@ -71,9 +68,9 @@ public:
     void FinishSaves() { FSaver.Finish(); }
     void RegHotkey(const std::string& atomName, std::int32_t& hotkeyId, const vcl::THotKey& hotKey);
 
-    void ShotScreen(vcl::TBitmap& screen);
-    void ShotRegion(vcl::TBitmap& screen);
-    void ShotWindow(vcl::TBitmap& screen);
+    void ShotScreen(core::TBitmap& screen);
+    void ShotRegion(core::TBitmap& screen);
+    void ShotWindow(core::TBitmap& screen);
 
     // The newest region selector; null until "Selected Region" is first picked.
     selector::TForm53* CurrentSelector = nullptr;
@@ -88,11 +85,11 @@ protected:
 private:
     void LoadTrayIcon();
     void Capture();
-    void FillFromSource(vcl::TBitmap& screen);
+    void FillFromSource(core::TBitmap& screen);
     void ReportSave(const PendingCapture& capture, std::exception_ptr error);
-    void CopyRegion(vcl::TBitmap& screen);
+    void CopyRegion(core::TBitmap& screen);
     void FinishRegionCapture(selector::TForm53& selector);
-    vcl::TRect ForegroundRect(vcl::HWND window) const;
+    core::TRect ForegroundRect(core::HWND window) const;
 
     KeyWatch FKeys;
     std::uint8_t FScanKey = 0;

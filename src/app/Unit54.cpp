@@ -9,7 +9,7 @@ vcl::FormDescription Form54Description() {
     d.clientWidth = 463;
     d.clientHeight = 240;
     d.borderStyle = vcl::TBorderStyle::bsNone;
-    d.color = vcl::clWhite;
+    d.color = core::clWhite;
     return d;
 }
 

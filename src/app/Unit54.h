@@ -1,7 +1,7 @@
 // The white backdrop placed behind a window while it is captured.
 #pragma once
 
-#include "platform/vcl/forms.h"
+#include "vcl/forms.h"
 
 namespace app {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string_view>
 
-#include "platform/vcl/sysutils.h"
-#include "platform/windows_names.h"
+#include "core/sysutils.h"
+#include "core/windows_names.h"
 
 namespace app {
 namespace {
@@ -35,7 +35,7 @@ std::int32_t NextShotNumber(std::int32_t number) {
 }
 
 std::string ShotFileName(const std::string& prefix, std::int32_t number) {
-    return vcl::Format("%s%0.3d.png", {prefix, std::int64_t{number}});
+    return core::Format("%s%0.3d.png", {prefix, std::int64_t{number}});
 }
 
 bool NamesDevice(const std::string& path) {
@@ -51,10 +51,10 @@ bool NamesDevice(const std::string& path) {
     return false;
 }
 
-const char* UnsavablePathReason(const std::string& path) {
+std::optional<std::string> UnsavablePathReason(const std::string& path, const platform::FileSystem& files) {
     if (NamesDevice(path)) return "The name is reserved for a device.";
-    if (HasStrayColon(path) || winnames::HasInvalidNameCharacter(path)) return InvalidNameText;
-    return nullptr;
+    if (HasStrayColon(path) || winnames::HasInvalidNameCharacter(path)) return files.InvalidNameText();
+    return std::nullopt;
 }
 
 }  // namespace app

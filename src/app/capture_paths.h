@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/files.h"
 
 namespace app {
 
@@ -27,13 +30,10 @@ std::string ShotFileName(const std::string& prefix, std::int32_t number);
 bool NamesDevice(const std::string& path);
 
 // Why a picture saved at this full path would not land where the user
-// looks for it, as the system words it; null when nothing is in the way.
+// looks for it, as the system words it; none when nothing is in the way.
 // A device takes the bytes; a colon other than the drive's would store the
 // picture in a stream of another file, or in the process's current folder;
 // and some characters are not allowed in names at all.
-const char* UnsavablePathReason(const std::string& path);
-
-// The system's description of a malformed name (ERROR_INVALID_NAME).
-inline constexpr const char* InvalidNameText = "The filename, directory name, or volume label syntax is incorrect.";
+std::optional<std::string> UnsavablePathReason(const std::string& path, const platform::FileSystem& files);
 
 }  // namespace app

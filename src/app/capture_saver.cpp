@@ -4,11 +4,11 @@
 
 namespace app {
 
-CaptureSaver::CaptureSaver(vcl::Platform& system, std::uint64_t budget, SaveFunction save, ReportFunction report)
+CaptureSaver::CaptureSaver(platform::Application& application, std::uint64_t budget, SaveFunction save, ReportFunction report)
     : FSave(std::move(save)),
       FReport(std::move(report)),
       FBudget(budget),
-      FSignal(system.CreateThreadSignal([this] { Report(); })),
+      FSignal(application.CreateThreadSignal([this] { Report(); })),
       FWorker([this] { Work(); }) {}
 
 CaptureSaver::~CaptureSaver() {

@@ -11,15 +11,15 @@
 #include <string>
 #include <thread>
 
-#include "platform/platform.h"
-#include "platform/vcl/graphics.h"
+#include "core/graphics.h"
+#include "platform/application.h"
 
 namespace app {
 
 // One press's picture on its way to disk: the captured pixels and the
 // names as they were at the press.
 struct PendingCapture {
-    std::unique_ptr<vcl::TBitmap> screen;
+    std::unique_ptr<core::TBitmap> screen;
     std::uint64_t pixelBytes = 0;  // what the capture holds while it waits
     std::string folder;            // resolved, with its closing backslash
     std::string fileName;
@@ -38,7 +38,7 @@ public:
     // null when the save worked.
     using ReportFunction = std::function<void(const PendingCapture&, std::exception_ptr error)>;
 
-    CaptureSaver(vcl::Platform& system, std::uint64_t budget, SaveFunction save, ReportFunction report);
+    CaptureSaver(platform::Application& application, std::uint64_t budget, SaveFunction save, ReportFunction report);
     // Lets every capture still waiting be saved; their reports are dropped.
     ~CaptureSaver();
     CaptureSaver(const CaptureSaver&) = delete;
@@ -71,7 +71,7 @@ private:
     std::list<Entry> FDone;
     std::uint64_t FBytesWaiting = 0;
     bool FStopping = false;
-    std::unique_ptr<vcl::ThreadSignal> FSignal;
+    std::unique_ptr<platform::ThreadSignal> FSignal;
     std::thread FWorker;
 };
 

@@ -2,28 +2,24 @@
 
 namespace app {
 
-void BrowseForFolder(vcl::Platform& platform, const std::string& title, std::uint32_t flags, std::string& result) {
-    result.clear();
-    vcl::BrowseInfo info;
-    info.owner = platform.ApplicationWindow();
-    info.title = title;
-    info.flags = flags;
-    info.callback = [&platform](vcl::HWND dialog, std::uint32_t message, std::intptr_t parameter,
-                                std::intptr_t data) { return BrowseCallback(platform, dialog, message, parameter, data); };
-    const std::unique_ptr<vcl::ItemIdList> chosen = platform.SHBrowseForFolder(info);
-    if (chosen) result = chosen->Path();
+void BrowseForFolder(platform::System& system, const std::string& title, std::uint32_t flags, std::string& result) {
+    platform::FolderDialog dialog;
+    dialog.owner = system.App().Window();
+    dialog.title = title;
+    dialog.fileSystemFoldersOnly = (flags & BIF_RETURNONLYFSDIRS) != 0;
+    dialog.onInitialized = [&system](core::HWND window) { BrowseCallback(system, window, BFFM_INITIALIZED, 0, 0); };
+    result = system.Shell().ChooseFolder(dialog).value_or("");
 }
 
 // The work area's own left and top are not added: with the task bar at the
 // left or top the dialog sits displaced toward it.
-int BrowseCallback(vcl::Platform& platform, vcl::HWND dialog, std::uint32_t message, std::intptr_t, std::intptr_t) {
-    if (message != vcl::BFFM_INITIALIZED) return 0;
-    const vcl::TRect workArea = platform.PrimaryWorkArea();
-    vcl::TRect outer;
-    platform.GetWindowRect(dialog, outer);
+int BrowseCallback(platform::System& system, core::HWND dialog, std::uint32_t message, std::intptr_t, std::intptr_t) {
+    if (message != BFFM_INITIALIZED) return 0;
+    const core::TRect workArea = system.Screen().PrimaryWorkArea();
+    const core::TRect outer = system.Windows().OuterRect(dialog).value_or(core::TRect{});
     const int x = workArea.Width() / 2 - outer.Width() / 2;
     const int y = workArea.Height() / 2 - outer.Height() / 2;
-    platform.MoveWindow(dialog, x, y, outer.Width(), outer.Height(), true);
+    system.Windows().Move(dialog, {x, y, x + outer.Width(), y + outer.Height()});
     return 0;
 }
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
 namespace app {
 
@@ -15,12 +15,12 @@ namespace app {
 // query, and counts a key that is down now and was up then as pressed since.
 class KeyWatch {
 public:
-    explicit KeyWatch(vcl::Platform& system) : FSystem(system) {}
+    explicit KeyWatch(platform::Input& input) : FInput(input) {}
 
     // Bit 15: the key is down; bit 0: pressed since this program last
     // queried it. The query clears bit 0, as the system's does.
     std::uint16_t Query(std::uint8_t virtualKey) {
-        const std::uint16_t state = FSystem.GetAsyncKeyState(virtualKey);
+        const std::uint16_t state = FInput.AsyncKeyState(virtualKey);
         const bool down = (state & 0x8000) != 0;
         const bool pressedSince = (state & 0x0001) != 0 || (down && !FSeenDown[virtualKey]);
         FSeenDown[virtualKey] = down;
@@ -28,7 +28,7 @@ public:
     }
 
 private:
-    vcl::Platform& FSystem;
+    platform::Input& FInput;
     std::array<bool, 256> FSeenDown{};
 };
 

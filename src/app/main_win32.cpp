@@ -1,14 +1,14 @@
 // The Windows program: the settings window over the real desktop.
 #include "app/Unit52.h"
-#include "platform/vcl/forms.h"
-#include "platform/win32/wide_text.h"
-#include "platform/win32/win32_platform.h"
+#include "vcl/forms.h"
+#include "core/win32/wide_text.h"
+#include "platform/win32/win32_system.h"
 #include "platform/win32/window_api.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
-        win32::Win32Platform platform;
-        vcl::TApplication application(platform);
+        win32::Win32System system;
+        vcl::TApplication application(system);
         application.Title = "Tivalo";
         app::TForm52 form(application);
         application.Run();

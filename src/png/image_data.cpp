@@ -22,7 +22,7 @@ constexpr std::uint8_t IdatType[4] = {'I', 'D', 'A', 'T'};
 // into chunks of `limit` bytes and a last one with the rest, never an empty one.
 class IdatDeflater {
 public:
-    IdatDeflater(vcl::TStream& target, int level, std::uint32_t limit)
+    IdatDeflater(core::TStream& target, int level, std::uint32_t limit)
         : FTarget(target), FLimit(limit), FChunk(new std::uint8_t[limit]) {
         Check(FDeflater.Init(level));
         ResetOutput();
@@ -53,7 +53,7 @@ public:
 private:
     // Any zlib error ends the save; it never loops or writes a broken stream.
     void Check(int result) {
-        if (result == Z_MEM_ERROR) throw vcl::EOutOfMemory();
+        if (result == Z_MEM_ERROR) throw core::EOutOfMemory();
         if (result < 0) SignalError<EPngError>(std::string(pnglang::EPNGDeflateErrorText) + FDeflater.ErrorText(result));
     }
 
@@ -70,7 +70,7 @@ private:
         ResetOutput();
     }
 
-    vcl::TStream& FTarget;
+    core::TStream& FTarget;
     std::uint32_t FLimit;
     std::unique_ptr<std::uint8_t[]> FChunk;
     ZlibDeflater FDeflater;
@@ -106,7 +106,7 @@ struct ImageSource {
 
     // The header values must still describe the buffers they were made for.
     bool BuffersMatchHeader() const {
-        const vcl::BitmapInfoHeader& info = header.DibInfo.bmiHeader;
+        const core::BitmapInfoHeader& info = header.DibInfo.bmiHeader;
         const int expectedBits = header.ColorType == ctRGB || header.ColorType == ctRGBAlpha ? 24
                                  : header.BitDepth == 16                      ? 8
                                  : header.BitDepth == 2                       ? 4
@@ -168,7 +168,7 @@ void EncodeAdam7(const ImageSource& source, LineFilter& filter, IdatDeflater& de
 
 }  // namespace
 
-void TChunkIDAT::WriteChunk(vcl::TStream& stream) {
+void TChunkIDAT::WriteChunk(core::TStream& stream) {
     const ImageSource source(OwnerImage, OwnerHeader());
     LineFilter filter(OwnerImage.RowFilters, source.lineBytes, source.pixelStride);
     IdatDeflater deflater(stream, OwnerImage.DeflateLevel, static_cast<std::uint32_t>(OwnerImage.IdatLimit));

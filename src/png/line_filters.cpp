@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/vcl/sysutils.h"
+#include "core/sysutils.h"
 
 namespace png {
 namespace {

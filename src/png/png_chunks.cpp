@@ -58,12 +58,12 @@ void TChunk::CopyFrom(const TChunk& source) {
     FPayload = source.FPayload;
 }
 
-void TChunk::WriteChunk(vcl::TStream& stream) {
+void TChunk::WriteChunk(core::TStream& stream) {
     BuildPayload();
     WriteFramed(stream);
 }
 
-void TChunk::WriteFramed(vcl::TStream& stream) { WriteChunkFrame(stream, ChunkType.data(), Payload(), PayloadSize()); }
+void TChunk::WriteFramed(core::TStream& stream) { WriteChunkFrame(stream, ChunkType.data(), Payload(), PayloadSize()); }
 
 void TChunk::ResizePayload(std::uint32_t size) { FPayload.resize(std::size_t{size} + 1); }
 
@@ -71,7 +71,7 @@ TChunkIHDR& TChunk::OwnerHeader() const {
     TChunk* first = OwnerImage.ChunkSequence.ItemAt(0);
     if (first == nullptr) SignalError<EPNGHeaderNotPresent>(pnglang::EPNGHeaderNotPresentText);
     auto* header = dynamic_cast<TChunkIHDR*>(first);
-    if (header == nullptr) throw vcl::EInvalidCast();
+    if (header == nullptr) throw core::EInvalidCast();
     return *header;
 }
 
@@ -144,7 +144,7 @@ void TChunktRNS::SetKeyColor(std::uint32_t color) {
             TransparencyBytes[5] = blue;
             break;
         case ctPalette: {
-            const vcl::RGBQuad key{blue, green, red, 0};
+            const core::RGBQuad key{blue, green, red, 0};
             const std::uint32_t colors = std::min<std::uint32_t>(header.DibInfo.bmiHeader.biClrUsed, 256);
             std::uint32_t index = 0;
             while (index < colors && (header.DibInfo.bmiColors[index].rgbBlue != key.rgbBlue ||

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/vcl/classes.h"
-#include "platform/vcl/graphics.h"
+#include "core/classes.h"
+#include "core/graphics.h"
 #include "png/byte_block.h"
 #include "png/png_format.h"
 #include "png/palette.h"
@@ -59,14 +59,14 @@ public:
 
     // Serialises the chunk: its payload rebuilt from the fields, then
     // framed. IDAT writes the image data as chunks of its own instead.
-    virtual void WriteChunk(vcl::TStream& stream);
+    virtual void WriteChunk(core::TStream& stream);
 
     // Rebuilds the payload from the chunk's fields; a payload that cannot
     // be built raises. The base keeps the payload as held.
     virtual void BuildPayload() {}
 
     // Frames the current payload (WriteChunkFrame).
-    void WriteFramed(vcl::TStream& stream);
+    void WriteFramed(core::TStream& stream);
 
     // Sets PayloadSize to n; contents are kept up to the smaller size.
     void ResizePayload(std::uint32_t size);
@@ -125,7 +125,7 @@ public:
     std::uint8_t InterlaceMethod = 0;
 
     bool UsesPalette = false;
-    vcl::BitmapInfo DibInfo{};
+    core::BitmapInfo DibInfo{};
     std::unique_ptr<Palette> DibPalette;
     std::uint8_t* PixelData = nullptr;  // bottom-up rows of DibRowBytes
     std::uint8_t* AlphaData = nullptr;  // top-down rows of Width bytes
@@ -146,7 +146,7 @@ class TChunkIDAT : public TChunk {
     TIVALO_CHUNK_CLASS()
 public:
     explicit TChunkIDAT(TPNGObject& owner) : TChunk(owner, Class) {}
-    void WriteChunk(vcl::TStream& stream) override;
+    void WriteChunk(core::TStream& stream) override;
 };
 
 // The palette; its colours live in the header's palette.

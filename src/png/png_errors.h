@@ -6,13 +6,13 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/vcl/sysutils.h"
+#include "core/sysutils.h"
 
 namespace png {
 
 #define TIVALO_PNG_EXCEPTION(Name)              \
-    class Name : public vcl::Exception {        \
-        using vcl::Exception::Exception;        \
+    class Name : public core::Exception {        \
+        using core::Exception::Exception;        \
     }
 
 TIVALO_PNG_EXCEPTION(EPNGOutMemory);
@@ -38,7 +38,7 @@ TIVALO_PNG_EXCEPTION(EPNGInvalidNewSize);
 // Raises an exception of class E carrying the message.
 template <class E>
 [[noreturn]] void SignalError(std::string_view message) {
-    static_assert(std::is_base_of_v<vcl::Exception, E>);
+    static_assert(std::is_base_of_v<core::Exception, E>);
     throw E(std::string(message));
 }
 

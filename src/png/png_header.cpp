@@ -64,13 +64,13 @@ void TChunkIHDR::ReleaseImage() {
 
 void TChunkIHDR::FillDibHeader(int bitsPerPixel, bool usesPalette) {
     UsesPalette = usesPalette;
-    vcl::BitmapInfoHeader& info = DibInfo.bmiHeader;
-    info.biSize = sizeof(vcl::BitmapInfoHeader);
+    core::BitmapInfoHeader& info = DibInfo.bmiHeader;
+    info.biSize = sizeof(core::BitmapInfoHeader);
     info.biWidth = static_cast<std::int32_t>(Width);
     info.biHeight = static_cast<std::int32_t>(Height);
     info.biPlanes = 1;
     info.biBitCount = static_cast<std::uint16_t>(bitsPerPixel);
-    info.biCompression = vcl::BI_RGB;
+    info.biCompression = core::RgbCompression;
 }
 
 void TChunkIHDR::AllocateImage() {

@@ -14,10 +14,10 @@ namespace {
 struct PngImageModule {
     PngImageModule() {
         RegisterStandardChunks();
-        vcl::TPicture::RegisterFileFormat("PNG", "Portable Network Graphics", TPNGObject::GraphicClass);
+        core::TPicture::RegisterFileFormat("PNG", "Portable Network Graphics", TPNGObject::GraphicClass);
     }
     ~PngImageModule() {
-        vcl::TPicture::UnregisterGraphicClass(TPNGObject::GraphicClass);
+        core::TPicture::UnregisterGraphicClass(TPNGObject::GraphicClass);
         ReleaseChunkClasses();
     }
 };
@@ -25,7 +25,7 @@ const PngImageModule Module;
 
 }  // namespace
 
-const vcl::TGraphicClass TPNGObject::GraphicClass{"TPNGObject"};
+const core::TGraphicClass TPNGObject::GraphicClass{"TPNGObject"};
 
 std::uint64_t PackedRowBytes(std::uint64_t width, std::uint8_t colorType, std::uint8_t bitDepth) {
     const std::uint64_t bits = width * bitDepth;
@@ -43,13 +43,13 @@ TPNGObject::TPNGObject() = default;
 
 TPNGObject::~TPNGObject() { DiscardChunks(); }
 
-void TPNGObject::Assign(vcl::TPersistent* source) {
+void TPNGObject::Assign(core::TPersistent* source) {
     if (source == nullptr) {
         DiscardChunks();
     } else if (auto* image = dynamic_cast<TPNGObject*>(source)) {
         CopyFromPng(*image);
-    } else if (auto* bitmap = dynamic_cast<vcl::TBitmap*>(source)) {
-        const std::uint32_t transparentColor = vcl::ColorToRGB(bitmap->TransparentColor);
+    } else if (auto* bitmap = dynamic_cast<core::TBitmap*>(source)) {
+        const std::uint32_t transparentColor = core::ColorToRGB(bitmap->TransparentColor);
         const bool transparent = bitmap->Transparent;
         ImportBitmapHandle(bitmap->Handle(), transparent, transparentColor);
     } else {
@@ -57,7 +57,7 @@ void TPNGObject::Assign(vcl::TPersistent* source) {
     }
 }
 
-void TPNGObject::AssignTo(vcl::TPersistent& dest) {
+void TPNGObject::AssignTo(core::TPersistent& dest) {
     if (auto* image = dynamic_cast<TPNGObject*>(&dest))
         image->CopyFromPng(*this);
     else
@@ -76,7 +76,7 @@ Palette* TPNGObject::GetPalette() const { return HeaderChunk().DibPalette.get();
 
 void TPNGObject::SetPalette(std::unique_ptr<Palette> palette) { InstallPalette(std::move(palette), true); }
 
-void TPNGObject::SaveToStream(vcl::TStream& stream) {
+void TPNGObject::SaveToStream(core::TStream& stream) {
     stream.WriteBuffer(PngSignature, sizeof PngSignature);
     for (std::uint32_t i = 0; i < ChunkSequence.ItemCount(); ++i) ChunkSequence.ItemAt(i)->WriteChunk(stream);
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/vcl/graphics.h"
+#include "core/graphics.h"
 #include "png/png_chunks.h"
 #include "png/png_list.h"
 
@@ -20,9 +20,9 @@ struct RowGeometryResult {
 // Bytes of a packed line of `width` pixels; 0 for an unknown colour type.
 std::uint64_t PackedRowBytes(std::uint64_t width, std::uint8_t colorType, std::uint8_t bitDepth);
 
-class TPNGObject : public vcl::TGraphic {
+class TPNGObject : public core::TGraphic {
 public:
-    static const vcl::TGraphicClass GraphicClass;
+    static const core::TGraphicClass GraphicClass;
 
     TPNGObject();
     ~TPNGObject() override;
@@ -32,7 +32,7 @@ public:
     const char* ClassName() const override { return "TPNGObject"; }
 
     // null: DiscardChunks; a TPNGObject: CopyFromPng; a TBitmap: ImportBitmapHandle.
-    void Assign(vcl::TPersistent* source) override;
+    void Assign(core::TPersistent* source) override;
 
     bool GetEmpty() const override;
     int GetWidth() const override;
@@ -42,7 +42,7 @@ public:
     void SetPalette(std::unique_ptr<Palette> palette);
 
     // Writes the signature and every chunk, first to last.
-    void SaveToStream(vcl::TStream& stream) override;
+    void SaveToStream(core::TStream& stream) override;
 
     bool HasHeader() const;
     TChunkIHDR& HeaderChunk() const;  // EPNGHeaderNotPresent without a header
@@ -55,7 +55,7 @@ public:
     int TransparencyKind() const;
 
     // Rebuilds the image from a device bitmap.
-    void ImportBitmapHandle(const vcl::DeviceBitmap* handle, bool transparent, std::uint32_t transparentColor);
+    void ImportBitmapHandle(const core::DeviceBitmap* handle, bool transparent, std::uint32_t transparentColor);
 
     // Makes `palette` the header's palette, when the image is indexed.
     void InstallPalette(std::unique_ptr<Palette> palette, bool refreshColors);
@@ -74,7 +74,7 @@ public:
     std::array<std::uint8_t, 256> DecodeGammaTable{};
 
 protected:
-    void AssignTo(vcl::TPersistent& dest) override;
+    void AssignTo(core::TPersistent& dest) override;
 };
 
 }  // namespace png

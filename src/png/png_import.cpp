@@ -22,7 +22,7 @@ bool IsSupportedDepth(int bitsPixel) {
 
 // Refuses records that no header can be built from: an empty or unset
 // bitmap, or a depth that GDI bitmaps do not have.
-void CheckRecord(const vcl::BitmapRecord& record) {
+void CheckRecord(const core::BitmapRecord& record) {
     if (record.bmWidth <= 0 || record.bmHeight == 0 || record.bmHeight == std::numeric_limits<std::int32_t>::min())
         SignalError<EPngError>(pnglang::EPNGEmptyBitmapText);
     if (!IsSupportedDepth(record.bmBitsPixel)) SignalError<EPngError>(pnglang::EPNGUnsupportedBitmapText);
@@ -30,7 +30,7 @@ void CheckRecord(const vcl::BitmapRecord& record) {
 
 // Header values from the bitmap's format, then its pixels, converted by the
 // device bitmap into the header's buffer.
-void HeaderFromBitmap(TChunkIHDR& header, const vcl::DeviceBitmap& handle, const vcl::BitmapRecord& record) {
+void HeaderFromBitmap(TChunkIHDR& header, const core::DeviceBitmap& handle, const core::BitmapRecord& record) {
     const bool truecolour = record.bmBitsPixel >= 16;
     header.Width = static_cast<std::uint32_t>(record.bmWidth);
     header.Height = static_cast<std::uint32_t>(record.bmHeight < 0 ? -record.bmHeight : record.bmHeight);
@@ -44,7 +44,7 @@ void HeaderFromBitmap(TChunkIHDR& header, const vcl::DeviceBitmap& handle, const
         SignalError<EPngError>(pnglang::EPNGBitmapUnreadableText);
 }
 
-std::unique_ptr<Palette> PaletteFromDibColors(const vcl::BitmapInfo& info, std::uint32_t entries) {
+std::unique_ptr<Palette> PaletteFromDibColors(const core::BitmapInfo& info, std::uint32_t entries) {
     std::vector<PaletteEntry> colors(entries);
     for (std::uint32_t i = 0; i < entries; ++i)
         colors[i] = {info.bmiColors[i].rgbRed, info.bmiColors[i].rgbGreen, info.bmiColors[i].rgbBlue, 0};
@@ -53,8 +53,8 @@ std::unique_ptr<Palette> PaletteFromDibColors(const vcl::BitmapInfo& info, std::
 
 }  // namespace
 
-void TPNGObject::ImportBitmapHandle(const vcl::DeviceBitmap* handle, bool transparent, std::uint32_t transparentColor) {
-    const vcl::BitmapRecord record = handle ? handle->GetObject() : vcl::BitmapRecord{};
+void TPNGObject::ImportBitmapHandle(const core::DeviceBitmap* handle, bool transparent, std::uint32_t transparentColor) {
+    const core::BitmapRecord record = handle ? handle->Record() : core::BitmapRecord{};
     CheckRecord(record);
     // The new header is complete before the old chunks go, so a failed
     // import leaves the image as it was.

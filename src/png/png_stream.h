@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vcl {
+namespace core {
 class TStream;
 }
 
@@ -24,7 +24,7 @@ std::uint32_t ChunkCrc(const std::uint8_t type[4], const void* data, std::size_t
 
 // Writes one chunk: the data's length, the type, the data and the CRC of
 // type and data. Every chunk of a stream, IDAT included, is framed here.
-void WriteChunkFrame(vcl::TStream& stream, const std::uint8_t type[4], const std::uint8_t* data, std::uint32_t length);
+void WriteChunkFrame(core::TStream& stream, const std::uint8_t type[4], const std::uint8_t* data, std::uint32_t length);
 
 constexpr std::uint32_t SwapBytes32(std::uint32_t value) {
     return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);

@@ -24,7 +24,7 @@ vcl::FormDescription Form53Description() {
     d.formStyle = vcl::TFormStyle::fsStayOnTop;
     d.alphaBlend = true;
     d.alphaBlendValue = 128;
-    d.color = vcl::clBlack;
+    d.color = core::clBlack;
     d.visible = true;
     return d;
 }
@@ -43,8 +43,8 @@ TForm53::TForm53(vcl::TApplication& application)
     : TForm(application, Form53Description()), Shape1(*this, Shape1Spec()) {
     ScreenSnap = true;
     SnapBuffer = 10;
-    OnMouseMove = [this](vcl::TPoint point) { Shape1MouseMove(point); };
-    OnMouseDown = [this](vcl::TMouseButton button, vcl::TPoint) { Shape1MouseDown(button); };
+    OnMouseMove = [this](core::TPoint point) { Shape1MouseMove(point); };
+    OnMouseDown = [this](vcl::TMouseButton button, core::TPoint) { Shape1MouseDown(button); };
     OnClose = [this](vcl::TCloseAction& action) { FormClose(action); };
     FormCreate();
 }
@@ -53,9 +53,9 @@ void TForm53::FormCreate() { FZone = TDragZone::Interior; }
 
 // The right and bottom bands are 19 pixels wide, the left and top ones 20:
 // the comparisons are strict. Only the bottom-right corner sizes diagonally.
-void TForm53::Shape1MouseMove(vcl::TPoint point) {
+void TForm53::Shape1MouseMove(core::TPoint point) {
     FormCreate();
-    const vcl::TRect bounds = BoundsRect();
+    const core::TRect bounds = BoundsRect();
     const int w = bounds.Width();
     const int h = bounds.Height();
     vcl::TCursor cursor = vcl::crSizeAll;

@@ -2,7 +2,7 @@
 // user moves by its interior and resizes by its edge bands.
 #pragma once
 
-#include "platform/vcl/controls.h"
+#include "vcl/controls.h"
 
 namespace selector {
 
@@ -18,7 +18,7 @@ public:
     vcl::TShape Shape1;  // fills the client area; its mouse events are the form's
 
     void FormCreate();
-    void Shape1MouseMove(vcl::TPoint point);
+    void Shape1MouseMove(core::TPoint point);
     void Shape1MouseDown(vcl::TMouseButton button);
     void FormClose(vcl::TCloseAction& action);
 

@@ -6,7 +6,6 @@
 namespace tray {
 namespace {
 
-constexpr std::uint32_t NotifyIconDataSize = 88;
 constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;
 constexpr int VK_MENU = 0x12;
 
@@ -32,15 +31,16 @@ std::uint32_t IdentifierOf(const TSysTray* tray) {
 
 TSysTray::TSysTray(vcl::TComponent* owner, vcl::TApplication& application)
     : TComponent(owner), FApplication(application) {
-    vcl::Platform& platform = application.System();
-    FIcon = std::make_unique<vcl::TIcon>(platform);
-    FIcon->SetSize(platform.GetSystemMetrics(vcl::SM_CXSMICON), platform.GetSystemMetrics(vcl::SM_CYSMICON));
+    platform::System& system = application.System();
+    FIcon = std::make_unique<vcl::TIcon>(system.Windows());
+    const core::TSize iconSize = system.Screen().SmallIconSize();
+    FIcon->SetSize(iconSize.cx, iconSize.cy);
     FIcon->OnChange = [this] { TrayIconUpdated(); };
-    const vcl::OsVersion version = platform.Version();
+    const platform::OsVersion version = system.App().Version();
     FTrayUnavailable = version.platformId == VER_PLATFORM_WIN32_NT && version.major <= 3;
-    FNotifyWindow = platform.AllocateHWnd([this](vcl::TMessage& message) { TrayWndProc(message); });
+    FNotifyWindow = system.Windows().CreateUtilityWindow([this](vcl::TMessage& message) { TrayWndProc(message); });
     // A restarted shell announces its new task bar with this message.
-    FTaskbarCreated = platform.RegisterWindowMessage("TaskbarCreated");
+    FTaskbarCreated = system.Windows().RegisterMessage("TaskbarCreated");
 }
 
 TSysTray::~TSysTray() {
@@ -52,31 +52,30 @@ TSysTray::~TSysTray() {
 void TSysTray::SetVisible(bool visible) {
     if (visible != FVisible && !FTrayUnavailable) {
         if (visible) {
-            FNotifyData.cbSize = NotifyIconDataSize;
-            FNotifyData.hWnd = FNotifyWindow->Handle();
-            FNotifyData.uID = IdentifierOf(this);
-            FNotifyData.uFlags = vcl::NIF_MESSAGE | vcl::NIF_ICON | vcl::NIF_TIP;
-            FNotifyData.uCallbackMessage = WM_TRAYNOTIFY;
-            FNotifyData.hIcon = TrayIconHandle();
-            ShellNotify(vcl::NIM_ADD);
+            FNotifyData.window = FNotifyWindow->Handle();
+            FNotifyData.id = IdentifierOf(this);
+            FNotifyData.flags = platform::NotifyMessageField | platform::NotifyIconField | platform::NotifyTipField;
+            FNotifyData.callbackMessage = WM_TRAYNOTIFY;
+            FNotifyData.icon = TrayIconHandle();
+            ShellNotify(platform::NotifyAction::Add);
         } else {
-            ShellNotify(vcl::NIM_DELETE);
+            ShellNotify(platform::NotifyAction::Delete);
         }
     }
     FVisible = visible;
 }
 
 std::string TSysTray::Hint() const {
-    const char* tip = FNotifyData.szTip;
+    const char* tip = FNotifyData.tip;
     return std::string(tip, std::find(tip, tip + MaxHintLength, '\0'));
 }
 
 void TSysTray::SetHint(const std::string& hint) {
     if (hint == Hint()) return;
     const std::size_t length = std::min(hint.size(), MaxHintLength);
-    std::memcpy(FNotifyData.szTip, hint.data(), length);
-    FNotifyData.szTip[length] = '\0';
-    if (!FTrayUnavailable) ShellNotify(vcl::NIM_MODIFY);
+    std::memcpy(FNotifyData.tip, hint.data(), length);
+    FNotifyData.tip[length] = '\0';
+    if (!FTrayUnavailable) ShellNotify(platform::NotifyAction::Modify);
 }
 
 void TSysTray::SetPopupMenu(vcl::TPopupMenu* menu) {
@@ -110,33 +109,35 @@ void TSysTray::TrayDblClick() {
     if (OnDblClick) OnDblClick(this);
 }
 
-vcl::HICON TSysTray::TrayIconHandle() {
-    return FIcon->Empty() ? FApplication.System().ApplicationIcon() : FIcon->Handle();
+core::HICON TSysTray::TrayIconHandle() {
+    return FIcon->Empty() ? FApplication.System().App().Icon() : FIcon->Handle();
 }
 
 void TSysTray::TrayIconUpdated() {
-    FNotifyData.hIcon = TrayIconHandle();
-    ShellNotify(vcl::NIM_MODIFY);
+    FNotifyData.icon = TrayIconHandle();
+    ShellNotify(platform::NotifyAction::Modify);
 }
 
-void TSysTray::ShellNotify(std::uint32_t message) { FApplication.System().Shell_NotifyIcon(message, FNotifyData); }
+void TSysTray::ShellNotify(platform::NotifyAction action) {
+    FApplication.System().Shell().NotifyIcon(action, FNotifyData);
+}
 
 void TSysTray::TrayWndProc(vcl::TMessage& message) {
-    if (message.Msg == WM_TRAYNOTIFY && message.WParam == FNotifyData.uID) {
+    if (message.Msg == WM_TRAYNOTIFY && message.WParam == FNotifyData.id) {
         FApplication.Dispatch([&] { DispatchMouseMessage(message.LParam); });
         message.Result = 0;
         return;
     }
     // Without this the icon would stay gone after the shell restarts, and
     // with it the only way to "Quit".
-    if (message.Msg == FTaskbarCreated && FVisible && !FTrayUnavailable) ShellNotify(vcl::NIM_ADD);
-    message.Result = FApplication.System().DefWindowProc(FNotifyWindow->Handle(), message);
+    if (message.Msg == FTaskbarCreated && FVisible && !FTrayUnavailable) ShellNotify(platform::NotifyAction::Add);
+    message.Result = FApplication.System().Windows().DefaultProcedure(FNotifyWindow->Handle(), message);
 }
 
 // The notification carries no position: every event reports (0, 0).
 void TSysTray::DispatchMouseMessage(std::intptr_t mouseMessage) {
     using vcl::TMouseButton;
-    const TShiftState shift = FApplication.System().GetKeyState(VK_MENU) < 0 ? ssAlt : 0;
+    const TShiftState shift = FApplication.System().Input().KeyState(VK_MENU) < 0 ? ssAlt : 0;
     switch (mouseMessage) {
         case WM_MOUSEMOVE: TrayMouseMove(shift, 0, 0); break;
         case WM_LBUTTONDOWN: TrayMouseDown(TMouseButton::mbLeft, shift, 0, 0); break;
@@ -163,7 +164,7 @@ void TSysTray::DispatchMouseMessage(std::intptr_t mouseMessage) {
 
 void TSysTray::PopupAtCursor() {
     if (FPopupMenu == nullptr || !FPopupMenu->AutoPopup) return;
-    const vcl::TPoint cursor = FApplication.System().GetCursorPos();
+    const core::TPoint cursor = FApplication.System().Input().CursorPos();
     FPopupMenu->PopupComponent = this;
     FPopupMenu->Popup(cursor.X, cursor.Y);
 }

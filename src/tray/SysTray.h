@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/vcl/icons.h"
-#include "platform/vcl/menus.h"
+#include "platform/shell.h"
+#include "vcl/icons.h"
+#include "vcl/menus.h"
 
 namespace tray {
 
@@ -48,8 +49,8 @@ public:
     TNotifyEvent OnDblClick;
 
     // The record every shell call is made with.
-    const vcl::NotifyIconData& NotifyData() const noexcept { return FNotifyData; }
-    vcl::HWND NotifyWindow() const { return FNotifyWindow->Handle(); }
+    const platform::NotifyIconData& NotifyData() const noexcept { return FNotifyData; }
+    core::HWND NotifyWindow() const { return FNotifyWindow->Handle(); }
 
 protected:
     void Notification(vcl::TComponent* component, vcl::TOperation operation) override;
@@ -61,16 +62,16 @@ protected:
     virtual void TrayDblClick();
 
 private:
-    vcl::HICON TrayIconHandle();
+    core::HICON TrayIconHandle();
     void TrayIconUpdated();
     void TrayWndProc(vcl::TMessage& message);
     void DispatchMouseMessage(std::intptr_t mouseMessage);
     void PopupAtCursor();
-    void ShellNotify(std::uint32_t message);
+    void ShellNotify(platform::NotifyAction action);
 
     vcl::TApplication& FApplication;
-    std::unique_ptr<vcl::UtilityWindow> FNotifyWindow;
-    vcl::NotifyIconData FNotifyData;
+    std::unique_ptr<platform::UtilityWindow> FNotifyWindow;
+    platform::NotifyIconData FNotifyData;
     vcl::TPopupMenu* FPopupMenu = nullptr;
     bool FTrayUnavailable = false;
     bool FVisible = false;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/vcl/memory_dib.h"
+#include <optional>
+#include <span>
+
+#include "core/graphics.h"
 #include "program_fixture.h"
 
 namespace {
@@ -12,7 +15,7 @@ constexpr int AreaRegion = 1;
 constexpr int AreaWindow = 2;
 
 // A window of another program filled with a pattern that differs at every pixel.
-sim::ForeignWindow Patterned(vcl::TRect bounds, bool layered = false) {
+sim::ForeignWindow Patterned(core::TRect bounds, bool layered = false) {
     sim::ForeignWindow window{bounds};
     for (int y = bounds.Top; y < bounds.Bottom; ++y)
         for (int x = bounds.Left; x < bounds.Right; ++x)
@@ -25,7 +28,7 @@ class CaptureSourcesTest : public ProgramTest {
 protected:
     CaptureSourcesTest() : ProgramTest({640, 480, 32}) {}
 
-    void ExpectCopiedScreen(const testsupport::DecodedPng& image, const vcl::TRect& rect) {
+    void ExpectCopiedScreen(const testsupport::DecodedPng& image, const core::TRect& rect) {
         ASSERT_EQ(image.width, static_cast<std::uint32_t>(rect.Width()));
         ASSERT_EQ(image.height, static_cast<std::uint32_t>(rect.Height()));
         for (int y = 0; y < rect.Height(); ++y)
@@ -48,7 +51,7 @@ TEST_F(CaptureSourcesTest, TheWholeScreenIsThePrimaryMonitorWithoutLayeredWindow
 }
 
 TEST_F(CaptureSourcesTest, TheActiveWindowIsBroughtInFrontOfItsBackdropAndCopiedAlone) {
-    const vcl::HWND target = desktop.AddWindow(Patterned({100, 80, 300, 220}));
+    const core::HWND target = desktop.AddWindow(Patterned({100, 80, 300, 220}));
     desktop.AddWindow(Patterned({250, 150, 450, 400}));  // covers part of the target
     desktop.Activate(target);
     desktop.AddWindow(Patterned({0, 0, 120, 100}));  // in front again, not active
@@ -66,7 +69,7 @@ TEST_F(CaptureSourcesTest, TheActiveWindowIsBroughtInFrontOfItsBackdropAndCopied
 }
 
 TEST_F(CaptureSourcesTest, WhereTheActiveWindowLetsThroughTheBackdropShowsWhite) {
-    const vcl::HWND target = desktop.AddWindow(Patterned({100, 80, 300, 220}, true));
+    const core::HWND target = desktop.AddWindow(Patterned({100, 80, 300, 220}, true));
     desktop.Activate(target);
     desktop.SelectItem(form->Handle(), "AreaCombo", AreaWindow);
     PressPrintScreen();
@@ -89,11 +92,12 @@ TEST_F(CaptureSourcesTest, ARegionCaptureCopiesWhatLiesBeneathTheSelectorAndBrin
     desktop.AddWindow(Patterned({0, 0, 640, 440}));
     desktop.SelectItem(form->Handle(), "AreaCombo", AreaRegion);
     ASSERT_NE(form->CurrentSelector, nullptr);
-    const vcl::HWND selector = form->CurrentSelector->Handle();
+    const core::HWND selector = form->CurrentSelector->Handle();
     EXPECT_FALSE(desktop.IsVisible(form->Handle()));
     EXPECT_EQ(desktop.Foreground(), selector);
-    vcl::TRect region;
-    ASSERT_TRUE(desktop.GetWindowRect(selector, region));
+    const std::optional<core::TRect> selectorBounds = desktop.Windows().OuterRect(selector);
+    ASSERT_TRUE(selectorBounds);
+    const core::TRect region = *selectorBounds;
     EXPECT_EQ(region.Width(), 455);
     EXPECT_EQ(region.Height(), 232);
 
@@ -106,9 +110,9 @@ TEST_F(CaptureSourcesTest, ARegionCaptureCopiesWhatLiesBeneathTheSelectorAndBrin
 
     // Without picking a new region, the foreground window gives the rectangle.
     PressPrintScreen();
-    vcl::TRect mainWindow;
-    ASSERT_TRUE(desktop.GetWindowRect(form->Handle(), mainWindow));
-    ExpectCopiedScreen(Decode(OutputFile("screen002.png")), mainWindow);
+    const std::optional<core::TRect> mainWindow = desktop.Windows().OuterRect(form->Handle());
+    ASSERT_TRUE(mainWindow);
+    ExpectCopiedScreen(Decode(OutputFile("screen002.png")), *mainWindow);
     EXPECT_TRUE(desktop.IsVisible(form->Handle()));
 }
 
@@ -119,17 +123,26 @@ protected:
 
 // The colour the screen's own format stores for an RGB colour.
 sim::Rgb StoredColour(sim::SimulatedDesktop& desktop, sim::Rgb colour) {
-    const auto bitmap = desktop.CreateCompatibleBitmap(1, 1);
-    const auto& dib = dynamic_cast<const vcl::MemoryDib&>(*bitmap);
+    const auto bitmap = desktop.Screen().CreateScreenBitmap(1, 1);
+    const int bitCount = bitmap->Record().bmBitsPixel;
     const int r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
-    if (dib.Format().bitCount == 16) {
+    if (bitCount == 16) {
         const int r5 = r >> 3, g6 = g >> 2, b5 = b >> 3;
         return static_cast<sim::Rgb>((r5 << 3 | r5 >> 2) << 16 | (g6 << 2 | g6 >> 4) << 8 | (b5 << 3 | b5 >> 2));
     }
-    if (dib.Format().bitCount > 16) return colour;
+    if (bitCount > 16) return colour;
+    // The screen's palette, as the bitmap hands it out with its pixels.
+    core::BitmapInfo info{};
+    info.bmiHeader.biSize = sizeof(core::BitmapInfoHeader);
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<std::uint16_t>(bitCount);
+    std::uint32_t pixel = 0;
+    EXPECT_EQ(bitmap->GetDIBits(0, 1, &pixel, info), 1);
     long best = -1;
     sim::Rgb nearest = 0;
-    for (const vcl::RGBQuad& entry : dib.Format().colors) {
+    for (const core::RGBQuad& entry : std::span(info.bmiColors, std::size_t{1} << bitCount)) {
         const long dr = r - entry.rgbRed, dg = g - entry.rgbGreen, db = b - entry.rgbBlue;
         const long distance = dr * dr + dg * dg + db * db;
         if (best < 0 || distance < best) {

@@ -26,8 +26,8 @@ TEST_F(FolderChooserTest, TheChosenFolderGetsOneTrailingBackslash) {
     ASSERT_EQ(desktop.FolderDialogs().size(), 3u);
     const sim::FolderDialogRecord& dialog = desktop.FolderDialogs()[0];
     EXPECT_EQ(dialog.title, "Select output folder");
-    EXPECT_EQ(dialog.flags, vcl::BIF_RETURNONLYFSDIRS);
-    EXPECT_EQ(dialog.owner, desktop.ApplicationWindow());
+    EXPECT_TRUE(dialog.fileSystemFoldersOnly);
+    EXPECT_EQ(dialog.owner, desktop.App().Window());
 }
 
 TEST_F(FolderChooserTest, NumberingGoesOnInTheNewFolder) {
@@ -48,7 +48,7 @@ TEST_F(FolderChooserTest, CapturesDuringTheDialogUseTheFolderShownAtThatMoment) 
 struct PlacementCase {
     const char* name;
     sim::TaskbarEdge edge;
-    vcl::TPoint expected;
+    core::TPoint expected;
 };
 
 class DialogPlacement : public ::testing::TestWithParam<PlacementCase> {};
@@ -61,11 +61,11 @@ TEST_P(DialogPlacement, CentresTheDialogInTheWorkAreaSizeFromTheOrigin) {
     sim::SimulatedDesktop desktop(spec, root.Path());
     desktop.NextFolderDialog = {"C:\\", {5, 5, 325, 385}};
     std::string result;
-    app::BrowseForFolder(desktop, "Select output folder", vcl::BIF_RETURNONLYFSDIRS, result);
+    app::BrowseForFolder(desktop, "Select output folder", app::BIF_RETURNONLYFSDIRS, result);
     EXPECT_EQ(result, "C:\\");
     ASSERT_EQ(desktop.FolderDialogs().size(), 1u);
-    const vcl::TRect placed = desktop.FolderDialogs()[0].initialBounds;
-    EXPECT_EQ((vcl::TPoint{placed.Left, placed.Top}), GetParam().expected);
+    const core::TRect placed = desktop.FolderDialogs()[0].initialBounds;
+    EXPECT_EQ((core::TPoint{placed.Left, placed.Top}), GetParam().expected);
     EXPECT_EQ(placed.Width(), 320);
     EXPECT_EQ(placed.Height(), 380);
 }
@@ -79,19 +79,17 @@ INSTANTIATE_TEST_SUITE_P(TaskBar, DialogPlacement,
 TEST(BrowseCallback, IgnoresEveryMessageButInitialized) {
     testsupport::TestFolder root;
     sim::SimulatedDesktop desktop({640, 480, 32}, root.Path());
-    const vcl::HWND dialog = desktop.AddWindow({{10, 10, 110, 110}});
+    const core::HWND dialog = desktop.AddWindow({{10, 10, 110, 110}});
     for (std::uint32_t message : {0u, 2u, 3u, 4u}) EXPECT_EQ(app::BrowseCallback(desktop, dialog, message, 0, 0), 0);
-    vcl::TRect rect;
-    desktop.GetWindowRect(dialog, rect);
-    EXPECT_EQ(rect, (vcl::TRect{10, 10, 110, 110}));
+    EXPECT_EQ(desktop.Windows().OuterRect(dialog), (core::TRect{10, 10, 110, 110}));
 }
 
 class AboutDialogTest : public ProgramTest {
 protected:
     // Opens the dialog with the About button; `user` acts while it is open.
-    void OpenAbout(std::function<void(vcl::HWND dialog)> user) {
+    void OpenAbout(std::function<void(core::HWND dialog)> user) {
         desktop.DuringModalLoop = [this, user] {
-            const vcl::HWND dialog = desktop.Foreground();
+            const core::HWND dialog = desktop.Foreground();
             dialogs.push_back(dialog);
             user(dialog);
         };
@@ -99,11 +97,11 @@ protected:
         desktop.DuringModalLoop = nullptr;
     }
 
-    std::vector<vcl::HWND> dialogs;
+    std::vector<core::HWND> dialogs;
 };
 
 TEST_F(AboutDialogTest, ShowsNameVersionAndLinkInAStayOnTopDialog) {
-    OpenAbout([this](vcl::HWND dialog) {
+    OpenAbout([this](core::HWND dialog) {
         EXPECT_EQ(desktop.Caption(dialog), "About");
         EXPECT_TRUE(desktop.IsTopmost(dialog));
         EXPECT_EQ(desktop.Border(dialog), vcl::TBorderStyle::bsDialog);
@@ -120,31 +118,27 @@ TEST_F(AboutDialogTest, ShowsNameVersionAndLinkInAStayOnTopDialog) {
 }
 
 TEST_F(AboutDialogTest, TheLinkOpensThePageEachTimeAndTheDialogStaysOpen) {
-    OpenAbout([this](vcl::HWND dialog) {
+    OpenAbout([this](core::HWND dialog) {
         desktop.Click(dialog, "Label5");
         EXPECT_TRUE(desktop.IsVisible(dialog));
         desktop.Click(dialog, "Label5");
         EXPECT_TRUE(desktop.IsVisible(dialog));
         desktop.CloseWindow(dialog);  // the caption's close button
     });
-    ASSERT_EQ(desktop.ShellExecutes().size(), 2u);
-    for (const sim::ShellExecuteRecord& opened : desktop.ShellExecutes()) {
+    ASSERT_EQ(desktop.OpenedDocuments().size(), 2u);
+    for (const sim::OpenedDocument& opened : desktop.OpenedDocuments()) {
         EXPECT_EQ(opened.parent, dialogs[0]);
-        EXPECT_EQ(opened.verb, "open");
-        EXPECT_EQ(opened.file, std::string("http://") + app::ProductAddress);
-        EXPECT_EQ(opened.parameters, "");
-        EXPECT_EQ(opened.directory, "");
-        EXPECT_EQ(opened.showCommand, 5);
+        EXPECT_EQ(opened.document, std::string("http://") + app::ProductAddress);
     }
     EXPECT_FALSE(desktop.IsWindow(dialogs[0]));
 }
 
 TEST_F(AboutDialogTest, EachOpeningBuildsANewDialogAndCapturesGoOnMeanwhile) {
-    OpenAbout([this](vcl::HWND dialog) {
+    OpenAbout([this](core::HWND dialog) {
         PressPrintScreen();
         desktop.Click(dialog, "Button4");
     });
-    OpenAbout([this](vcl::HWND dialog) { desktop.Click(dialog, "Button4"); });
+    OpenAbout([this](core::HWND dialog) { desktop.Click(dialog, "Button4"); });
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_NE(dialogs[0], dialogs[1]);
     EXPECT_TRUE(Exists(OutputFile("screen001.png")));

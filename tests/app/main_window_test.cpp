@@ -17,7 +17,7 @@ constexpr int VK_F5 = 0x74;
 constexpr int VK_SPACE = 0x20;
 
 TEST_F(ProgramTest, StartsWithTheDefaultsInAVisibleCentredWindow) {
-    const vcl::HWND window = form->Handle();
+    const core::HWND window = form->Handle();
     EXPECT_EQ(desktop.Caption(window), "Tivalo");
     EXPECT_EQ(form->AreaCombo.ItemIndex(), 0);
     EXPECT_EQ(form->FolderEdit.Text(), "Output");
@@ -29,8 +29,9 @@ TEST_F(ProgramTest, StartsWithTheDefaultsInAVisibleCentredWindow) {
     EXPECT_TRUE(desktop.IsLayered(window));
     EXPECT_EQ(desktop.Alpha(window), 255);
     EXPECT_EQ(application.MainForm, form.get());
-    vcl::TRect bounds;
-    ASSERT_TRUE(desktop.GetWindowRect(window, bounds));
+    const std::optional<core::TRect> outer = desktop.Windows().OuterRect(window);
+    ASSERT_TRUE(outer);
+    const core::TRect bounds = *outer;
     EXPECT_EQ(bounds.Left, (320 - bounds.Width()) / 2);
     EXPECT_EQ(bounds.Top, (240 - bounds.Height()) / 2);
     EXPECT_EQ(form->Window().ClientRect().Width(), 362);
@@ -95,7 +96,7 @@ TEST_F(ProgramTest, OnlyFreshPressesOfPolledKeysWhilePrintScreenCountsCapture) {
 TEST_F(ProgramTest, AnotherProgramPollingTheKeyboardTakesNoPress) {
     desktop.StartForeignKeyPolling();
     desktop.PressKey(VK_PRINT_SCREEN);
-    ASSERT_EQ(desktop.GetAsyncKeyState(VK_PRINT_SCREEN), 0x8000) << "the bit went to the other program";
+    ASSERT_EQ(desktop.Input().AsyncKeyState(VK_PRINT_SCREEN), 0x8000) << "the bit went to the other program";
     desktop.Tick();
     desktop.PressKey(VK_A);
     desktop.Tick(3);

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "platform/sim/simulated_desktop.h"
-#include "platform/vcl/file_save.h"
-#include "platform/vcl/sysutils.h"
+#include "vcl/file_save.h"
+#include "core/sysutils.h"
 #include "support/error_message.h"
 #include "support/png_chunks.h"
 #include "support/test_folder.h"
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A graphic that writes some bytes and then fails, or writes them all.
-class ScriptedGraphic : public vcl::TGraphic {
+class ScriptedGraphic : public core::TGraphic {
 public:
     explicit ScriptedGraphic(bool fails) : FFails(fails) {}
     const char* ClassName() const override { return "ScriptedGraphic"; }
@@ -23,9 +23,9 @@ public:
     int GetWidth() const override { return 1; }
     int GetHeight() const override { return 1; }
     bool GetTransparent() const override { return false; }
-    void SaveToStream(vcl::TStream& stream) override {
+    void SaveToStream(core::TStream& stream) override {
         stream.WriteBuffer("new content", 11);
-        if (FFails) throw vcl::EWriteError();
+        if (FFails) throw core::EWriteError();
     }
 
 private:
@@ -63,7 +63,7 @@ TEST_F(SafeSaveTest, ASuccessfulSaveReplacesTheFileAndLeavesNoTemporaryFile) {
 TEST_F(SafeSaveTest, AFailedWriteKeepsTheOldFileAndNamesTheTarget) {
     Write("C:\\Out\\a.png", "old");
     ScriptedGraphic graphic(true);
-    EXPECT_EQ(testsupport::MessageOf<vcl::EWriteError>(
+    EXPECT_EQ(testsupport::MessageOf<core::EWriteError>(
                   [&] { vcl::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Out\\a.png"); }),
               "Cannot write file \"C:\\Out\\a.png\". Stream write error");
     EXPECT_EQ(Read("C:\\Out\\a.png"), "old");
@@ -73,7 +73,7 @@ TEST_F(SafeSaveTest, AFailedWriteKeepsTheOldFileAndNamesTheTarget) {
 TEST_F(SafeSaveTest, ATargetThatCannotBeReplacedIsReportedAndLeftAlone) {
     fs::create_directories(desktop.HostPath("C:\\Out\\a.png"));  // a folder of that name
     ScriptedGraphic graphic(false);
-    EXPECT_EQ(testsupport::MessageOf<vcl::EFCreateError>(
+    EXPECT_EQ(testsupport::MessageOf<core::EFCreateError>(
                   [&] { vcl::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Out\\a.png"); }),
               "Cannot create file \"C:\\Out\\a.png\". Access is denied.");
     EXPECT_TRUE(fs::is_directory(desktop.HostPath("C:\\Out\\a.png")));
@@ -82,7 +82,7 @@ TEST_F(SafeSaveTest, ATargetThatCannotBeReplacedIsReportedAndLeftAlone) {
 
 TEST_F(SafeSaveTest, AMissingFolderIsReportedWithTheFullPath) {
     ScriptedGraphic graphic(false);
-    EXPECT_EQ(testsupport::MessageOf<vcl::EFCreateError>(
+    EXPECT_EQ(testsupport::MessageOf<core::EFCreateError>(
                   [&] { vcl::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Missing\\a.png"); }),
               "Cannot create file \"C:\\Missing\\a.png\". The system cannot find the path specified.");
 }

@@ -4,8 +4,8 @@
 
 namespace {
 
-using vcl::TPoint;
-using vcl::TRect;
+using core::TPoint;
+using core::TRect;
 
 class SelectorTest : public apptest::ProgramTest {
 protected:
@@ -14,11 +14,9 @@ protected:
         selector = form->CurrentSelector;
     }
 
-    vcl::HWND Handle() const { return selector->Handle(); }
-    TRect Bounds() const {
-        TRect bounds;
-        desktop.GetWindowRect(Handle(), bounds);
-        return bounds;
+    core::HWND Handle() const { return selector->Handle(); }
+    TRect Bounds() {
+        return desktop.Windows().OuterRect(Handle()).value();
     }
     // Moves the mouse to a client point, presses and drags by `offset`.
     TRect DragFrom(TPoint client, TPoint offset, vcl::TMouseButton button = vcl::TMouseButton::mbLeft) {

@@ -15,19 +15,19 @@ constexpr std::intptr_t WM_RBUTTONDOWN = 0x204;
 TEST_F(ProgramTest, TheTrayIconIsAddedThenGivenItsIconAndHint) {
     const std::vector<sim::NotifyCall>& calls = desktop.NotifyCalls();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].message, vcl::NIM_ADD);
-    EXPECT_EQ(calls[0].data.hIcon, desktop.ApplicationIcon());
-    EXPECT_STREQ(calls[0].data.szTip, "");
-    EXPECT_EQ(calls[1].message, vcl::NIM_MODIFY);
-    EXPECT_EQ(calls[2].message, vcl::NIM_MODIFY);
-    EXPECT_STREQ(calls[2].data.szTip, "Tivalo");
+    EXPECT_EQ(calls[0].action, platform::NotifyAction::Add);
+    EXPECT_EQ(calls[0].data.icon, desktop.App().Icon());
+    EXPECT_STREQ(calls[0].data.tip, "");
+    EXPECT_EQ(calls[1].action, platform::NotifyAction::Modify);
+    EXPECT_EQ(calls[2].action, platform::NotifyAction::Modify);
+    EXPECT_STREQ(calls[2].data.tip, "Tivalo");
 
     ASSERT_EQ(desktop.TrayIcons().size(), 1u);
-    const vcl::NotifyIconData& shown = desktop.TrayIcons().begin()->second;
-    const auto icon = desktop.IconOf(shown.hIcon);
+    const platform::NotifyIconData& shown = desktop.TrayIcons().begin()->second;
+    const auto icon = desktop.IconOf(shown.icon);
     EXPECT_EQ(icon.resource, 1);
     EXPECT_EQ(icon.width, 16);
-    EXPECT_STREQ(shown.szTip, "Tivalo");
+    EXPECT_STREQ(shown.tip, "Tivalo");
     EXPECT_EQ(form->TrayIcon1.PopupMenu(), &form->PopupMenu1);
 }
 
@@ -71,7 +71,7 @@ TEST_F(ProgramTest, F6IsRegisteredUnderTheAtomOfHotkey1AndShowsTheWindow) {
     EXPECT_EQ(desktop.AtomReferences("Hotkey1"), 1);
 
     form->Hide();
-    const vcl::HWND other = desktop.AddWindow({{0, 0, 100, 100}});
+    const core::HWND other = desktop.AddWindow({{0, 0, 100, 100}});
     desktop.Activate(other);
     EXPECT_TRUE(desktop.PressHotKey(0, VK_F6));
     EXPECT_TRUE(desktop.IsVisible(form->Handle()));
@@ -84,14 +84,14 @@ TEST_F(ProgramTest, F6IsRegisteredUnderTheAtomOfHotkey1AndShowsTheWindow) {
 }
 
 TEST_F(ProgramTest, EachStateTypedIntoTheHotKeyControlIsRegisteredInTurn) {
-    const vcl::HWND window = form->Handle();
+    const core::HWND window = form->Handle();
     // Ctrl, then Ctrl+Alt (no key yet: the control reports 0), then Ctrl+Alt+S.
     desktop.SetHotKeyValue(window, "HotKey2", 0);
     EXPECT_TRUE(desktop.HotKeys().empty()) << "a control holding no key registers nothing";
     desktop.SetHotKeyValue(window, "HotKey2", HOTKEYF_CONTROL | HOTKEYF_ALT | VK_S);
     ASSERT_EQ(desktop.HotKeys().size(), 1u);
     const sim::HotKeyRegistration registered = desktop.HotKeys().begin()->second;
-    EXPECT_EQ(registered.modifiers, app::MOD_CONTROL | app::MOD_ALT);
+    EXPECT_EQ(registered.modifiers, platform::ModControl | platform::ModAlt);
     EXPECT_EQ(registered.virtualKey, VK_S);
     EXPECT_EQ(desktop.HotKeys().begin()->first.second, form->HotkeyId());
     // One reference, however many changes.
@@ -100,25 +100,25 @@ TEST_F(ProgramTest, EachStateTypedIntoTheHotKeyControlIsRegisteredInTurn) {
     form->Hide();
     EXPECT_FALSE(desktop.PressHotKey(0, VK_F6));
     EXPECT_FALSE(desktop.IsVisible(window));
-    EXPECT_TRUE(desktop.PressHotKey(app::MOD_CONTROL | app::MOD_ALT, VK_S));
+    EXPECT_TRUE(desktop.PressHotKey(platform::ModControl | platform::ModAlt, VK_S));
     EXPECT_TRUE(desktop.IsVisible(window));
 }
 
 TEST_F(ProgramTest, ACombinationTakenElsewhereGivesNoMessageAndNoHotkey) {
-    desktop.RegisterForeignHotKey(app::MOD_SHIFT, VK_F6);
+    desktop.RegisterForeignHotKey(platform::ModShift, VK_F6);
     desktop.SetHotKeyValue(form->Handle(), "HotKey2", HOTKEYF_SHIFT | VK_F6);
     EXPECT_TRUE(desktop.HotKeys().empty());
     EXPECT_TRUE(desktop.MessageBoxes().empty());
     // Another combination works again.
     desktop.SetHotKeyValue(form->Handle(), "HotKey2", HOTKEYF_ALT | VK_F6);
     ASSERT_EQ(desktop.HotKeys().size(), 1u);
-    EXPECT_EQ(desktop.HotKeys().begin()->second.modifiers, app::MOD_ALT);
+    EXPECT_EQ(desktop.HotKeys().begin()->second.modifiers, platform::ModAlt);
 }
 
 TEST_F(ProgramTest, TheHotkeyLeavesARegionSelectorWhereItIs) {
     desktop.SelectItem(form->Handle(), "AreaCombo", 1);
     ASSERT_NE(form->CurrentSelector, nullptr);
-    const vcl::TRect before = form->CurrentSelector->BoundsRect();
+    const core::TRect before = form->CurrentSelector->BoundsRect();
     desktop.PressHotKey(0, VK_F6);
     EXPECT_TRUE(desktop.IsVisible(form->Handle()));
     EXPECT_TRUE(desktop.IsVisible(form->CurrentSelector->Handle()));
@@ -145,11 +145,11 @@ TEST_P(ShortCutTranslation, ControlValueToShortCutToHotkey) {
 INSTANTIATE_TEST_SUITE_P(
     Values, ShortCutTranslation,
     ::testing::Values(ShortCutCase{VK_F6, VK_F6, VK_F6, 0},
-                      ShortCutCase{HOTKEYF_SHIFT | VK_S, 0x2000 | VK_S, VK_S, app::MOD_SHIFT},
+                      ShortCutCase{HOTKEYF_SHIFT | VK_S, 0x2000 | VK_S, VK_S, platform::ModShift},
                       ShortCutCase{HOTKEYF_CONTROL | HOTKEYF_ALT | VK_S, 0xC000 | VK_S, VK_S,
-                                   app::MOD_CONTROL | app::MOD_ALT},
+                                   platform::ModControl | platform::ModAlt},
                       ShortCutCase{HOTKEYF_SHIFT | HOTKEYF_CONTROL | HOTKEYF_ALT | VK_F6, 0xE000 | VK_F6, VK_F6,
-                                   app::MOD_SHIFT | app::MOD_CONTROL | app::MOD_ALT},
+                                   platform::ModShift | platform::ModControl | platform::ModAlt},
                       // The extended-key flag is dropped.
                       ShortCutCase{HOTKEYF_EXT | 0x2E, 0x2E, 0x2E, 0}, ShortCutCase{0, 0, 0, 0}));
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/graphics.h"
+#include "core/graphics.h"
 #include "png/pngimage.h"
 #include "support/libpng_decoder.h"
 #include "tools/png-encode/bmp_reader.h"
@@ -65,10 +65,10 @@ struct BmpFields {
     }
 };
 
-Bytes SaveAsCapture(std::unique_ptr<vcl::MemoryDib> dib) {
-    vcl::TBitmap bitmap(std::move(dib));
+Bytes SaveAsCapture(std::unique_ptr<core::MemoryDib> dib) {
+    core::TBitmap bitmap(std::move(dib));
     png::TPNGObject image;
-    vcl::TMemoryStream stream;
+    core::TMemoryStream stream;
     try {
         image.Assign(&bitmap);
         image.SaveToStream(stream);
@@ -114,9 +114,9 @@ void CheckIndexed(const testsupport::DecodedPng& png, const std::uint8_t* file, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::unique_ptr<vcl::MemoryDib> dib;
+    std::unique_ptr<core::MemoryDib> dib;
     try {
-        dib = std::make_unique<vcl::MemoryDib>(bmp::ReadBmp({data, size}));
+        dib = std::make_unique<core::MemoryDib>(bmp::ReadBmp({data, size}));
     } catch (const bmp::EBmpError&) {
         return 0;
     }

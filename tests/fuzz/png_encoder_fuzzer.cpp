@@ -124,7 +124,7 @@ const png::TChunkIHDR& BuildImage(png::TPNGObject& image, const FuzzCase& c) {
 }
 
 Bytes Save(png::TPNGObject& image) {
-    vcl::TMemoryStream stream;
+    core::TMemoryStream stream;
     try {
         image.SaveToStream(stream);
     } catch (const std::exception& error) {
@@ -260,7 +260,7 @@ void CheckFailingSink(png::TPNGObject& image, const Bytes& file, std::uint16_t f
     bool failed = false;
     try {
         image.SaveToStream(sink);
-    } catch (const vcl::EWriteError&) {
+    } catch (const core::EWriteError&) {
         failed = true;
     }
     Require(failed, "a save into a full sink reported success");
@@ -269,7 +269,7 @@ void CheckFailingSink(png::TPNGObject& image, const Bytes& file, std::uint16_t f
 }
 
 void CheckRefusedLevel(png::TPNGObject& image) {
-    vcl::TMemoryStream stream;
+    core::TMemoryStream stream;
     bool failed = false;
     try {
         image.SaveToStream(stream);

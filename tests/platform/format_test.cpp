@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/vcl/classes.h"
-#include "platform/vcl/sysutils.h"
+#include "core/classes.h"
+#include "core/sysutils.h"
 
 namespace {
 
 struct FormatCase {
     const char* pattern;
-    std::initializer_list<vcl::FormatArg> args;
+    std::initializer_list<core::FormatArg> args;
     const char* expected;
 };
 
@@ -20,16 +20,16 @@ TEST(FormatTest, RendersTextsAndPaddedNumbers) {
         {"Cannot create file \"%s\". %s", {"C:\\a.png", "Access is denied"}, "Cannot create file \"C:\\a.png\". Access is denied"},
         {"100%% %5d|", {std::int64_t{42}}, "100%    42|"},
     };
-    for (const FormatCase& c : cases) EXPECT_EQ(vcl::Format(c.pattern, c.args), c.expected) << c.pattern;
+    for (const FormatCase& c : cases) EXPECT_EQ(core::Format(c.pattern, c.args), c.expected) << c.pattern;
 }
 
 TEST(FormatTest, RefusesMissingOrMismatchedArguments) {
-    EXPECT_THROW(vcl::Format("%s and %s", {"one"}), vcl::EConvertError);
-    EXPECT_THROW(vcl::Format("%d", {"text"}), vcl::EConvertError);
-    EXPECT_THROW(vcl::Format("%", {}), vcl::EConvertError);
+    EXPECT_THROW(core::Format("%s and %s", {"one"}), core::EConvertError);
+    EXPECT_THROW(core::Format("%d", {"text"}), core::EConvertError);
+    EXPECT_THROW(core::Format("%", {}), core::EConvertError);
 }
 
-class Named : public vcl::TPersistent {
+class Named : public core::TPersistent {
 public:
     explicit Named(const char* name) : FName(name) {}
     const char* ClassName() const override { return FName; }
@@ -43,10 +43,10 @@ TEST(PersistentTest, AssigningAnUnrelatedObjectRaisesTheConversionError) {
     try {
         target.Assign(&source);
         FAIL() << "no error";
-    } catch (const vcl::EConvertError& e) {
+    } catch (const core::EConvertError& e) {
         EXPECT_STREQ(e.what(), "Cannot assign a TSource to a TTarget");
     }
-    EXPECT_THROW(target.Assign(nullptr), vcl::EConvertError);
+    EXPECT_THROW(target.Assign(nullptr), core::EConvertError);
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 #include <array>
 #include <vector>
 
-#include "platform/vcl/memory_dib.h"
-#include "platform/vcl/sysutils.h"
+#include "core/memory_dib.h"
+#include "core/sysutils.h"
 
 namespace {
 
-using vcl::BitmapInfo;
-using vcl::DibFormat;
-using vcl::MemoryDib;
+using core::BitmapInfo;
+using core::DibFormat;
+using core::MemoryDib;
 
 BitmapInfo InfoFor(int width, int height, int bits) {
     BitmapInfo info{};
@@ -78,8 +78,8 @@ TEST(MemoryDibTest, IndexedBitmapsKeepTheirIndicesAndShareTheirColourTable) {
     std::vector<std::uint8_t> indices(4);
     ASSERT_EQ(dib.GetDIBits(0, 1, indices.data(), indexedInfo), 1);
     EXPECT_EQ(indices, std::vector<std::uint8_t>(row, row + 4));
-    EXPECT_EQ(indexedInfo.bmiColors[2], (vcl::RGBQuad{7, 8, 9, 0}));
-    EXPECT_EQ(indexedInfo.bmiColors[3], vcl::RGBQuad{}) << "entries past a short table are black";
+    EXPECT_EQ(indexedInfo.bmiColors[2], (core::RGBQuad{7, 8, 9, 0}));
+    EXPECT_EQ(indexedInfo.bmiColors[3], core::RGBQuad{}) << "entries past a short table are black";
 
     BitmapInfo rgbInfo = InfoFor(5, 1, 24);
     std::vector<std::uint8_t> bgr(16);
@@ -90,7 +90,7 @@ TEST(MemoryDibTest, IndexedBitmapsKeepTheirIndicesAndShareTheirColourTable) {
 
 TEST(MemoryDibTest, ReportsItsRecordAndRefusesWhatItCannotConvert) {
     MemoryDib dib({7, -3, 16});
-    const vcl::BitmapRecord record = dib.GetObject();
+    const core::BitmapRecord record = dib.Record();
     EXPECT_EQ(record.bmWidth, 7);
     EXPECT_EQ(record.bmHeight, -3);
     EXPECT_EQ(record.bmBitsPixel, 16);
@@ -102,8 +102,8 @@ TEST(MemoryDibTest, ReportsItsRecordAndRefusesWhatItCannotConvert) {
     BitmapInfo wrongWidth = InfoFor(6, 3, 24);
     EXPECT_EQ(dib.GetDIBits(0, 3, bits.data(), wrongWidth), 0);
 
-    EXPECT_THROW(MemoryDib({1, 1, 2}), vcl::EConvertError);
-    EXPECT_THROW(MemoryDib({0x7FFFFFFF, 0x7FFFFFFF, 32}), vcl::EOutOfMemory);
+    EXPECT_THROW(MemoryDib({1, 1, 2}), core::EConvertError);
+    EXPECT_THROW(MemoryDib({0x7FFFFFFF, 0x7FFFFFFF, 32}), core::EOutOfMemory);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/sim/simulated_desktop.h"
-#include "platform/vcl/sysutils.h"
+#include "core/sysutils.h"
 #include "platform_sim/recording_events.h"
 #include "support/error_message.h"
 #include "support/test_folder.h"
@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPathNotFound = "The system cannot find the path specified.";
-constexpr const char* kAccessDenied = "Access is denied.";
+constexpr const char* PathNotFoundMessage = "The system cannot find the path specified.";
+constexpr const char* AccessDeniedMessage = "Access is denied.";
 
 class FileSystemTest : public ::testing::Test {
 protected:
@@ -26,19 +26,19 @@ protected:
     }
 
     void Write(const std::string& path, const std::string& text) {
-        auto stream = files.CreateFile(path);
+        auto stream = files.CreateFileStream(path);
         ASSERT_EQ(stream->Write(text.data(), text.size()), text.size());
     }
 
     // The message of the EOSError that `operation` raises.
     template <typename Operation>
     std::string ErrorOf(Operation operation) {
-        return testsupport::MessageOf<vcl::EOSError>(operation);
+        return testsupport::MessageOf<core::EOSError>(operation);
     }
 
     testsupport::TestFolder folder;
     sim::SimulatedDesktop desktop{{}, folder.Path()};
-    vcl::FileSystem& files = desktop.Files();
+    platform::FileSystem& files = desktop.Files();
 };
 
 TEST_F(FileSystemTest, ExpandsPathsAsTheSystemDoes) {
@@ -80,7 +80,7 @@ TEST_F(FileSystemTest, MapsVolumesOntoTheHostFolder) {
 TEST_F(FileSystemTest, CreateFileWritesThroughAndTruncates) {
     Write("C:\\a.png", "first, longer");
     {
-        auto stream = files.CreateFile("c:\\A.PNG");
+        auto stream = files.CreateFileStream("c:\\A.PNG");
         EXPECT_EQ(Read(folder.Path() / "C" / "a.png"), "") << "names match without regard to case";
         stream->Write("new", 3);
         EXPECT_EQ(Read(folder.Path() / "C" / "a.png"), "new") << "written through before the stream is closed";
@@ -95,33 +95,33 @@ TEST_F(FileSystemTest, FailuresCarryTheSystemsTexts) {
         const char* path;
         std::string message;
     } cases[] = {
-        {"Q:\\Shots\\a.png", kPathNotFound},
-        {"C:\\Missing\\a.png", kPathNotFound},
-        {"C:\\Shots\\file\\a.png", kPathNotFound},  // a parent that is a file
-        {"C:\\Shots\\Folder", kAccessDenied},
+        {"Q:\\Shots\\a.png", PathNotFoundMessage},
+        {"C:\\Missing\\a.png", PathNotFoundMessage},
+        {"C:\\Shots\\file\\a.png", PathNotFoundMessage},  // a parent that is a file
+        {"C:\\Shots\\Folder", AccessDeniedMessage},
         {"C:\\Shots\\a?.png", "The filename, directory name, or volume label syntax is incorrect."},
         {"C:\\Shots\\a:b.png", "The filename, directory name, or volume label syntax is incorrect."},
         {"C:\\Shots\\new\\", "The filename, directory name, or volume label syntax is incorrect."},
         {"\\\\server\\share\\a.png", "The network path was not found."},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { files.CreateFile(c.path); }), c.message) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { files.CreateFileStream(c.path); }), c.message) << c.path;
 }
 
 TEST_F(FileSystemTest, AFileIsOpenedWithoutSharing) {
-    auto first = files.CreateFile("C:\\held.png");
-    EXPECT_EQ(ErrorOf([&] { files.CreateFile("C:\\HELD.png"); }),
+    auto first = files.CreateFileStream("C:\\held.png");
+    EXPECT_EQ(ErrorOf([&] { files.CreateFileStream("C:\\HELD.png"); }),
               "The process cannot access the file because it is being used by another process.");
-    files.DeleteFile("C:\\held.png");
+    files.RemoveFile("C:\\held.png");
     EXPECT_TRUE(fs::exists(folder.Path() / "C" / "held.png")) << "an open file is not deleted";
     Write("C:\\other.png", "x");
-    EXPECT_EQ(ErrorOf([&] { files.ReplaceFile("C:\\other.png", "C:\\held.png"); }),
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\other.png", "C:\\held.png"); }),
               "The process cannot access the file because it is being used by another process.");
     first.reset();
-    EXPECT_NO_THROW(files.CreateFile("C:\\held.png"));
+    EXPECT_NO_THROW(files.CreateFileStream("C:\\held.png"));
 }
 
 TEST_F(FileSystemTest, MappedDrivesAndSharesExist) {
-    EXPECT_EQ(ErrorOf([&] { Write("D:\\a.png", "x"); }), kPathNotFound);
+    EXPECT_EQ(ErrorOf([&] { Write("D:\\a.png", "x"); }), PathNotFoundMessage);
     desktop.MapDrive('d');
     Write("d:\\a.png", "x");
     EXPECT_EQ(Read(folder.Path() / "D" / "a.png"), "x");
@@ -149,17 +149,17 @@ TEST_F(FileSystemTest, ForceDirectoriesMakesParentsAndIgnoresFailures) {
 TEST_F(FileSystemTest, ReplaceFileMovesOverAnExistingFile) {
     Write("C:\\old.png", "old contents");
     Write("C:\\new.tmp", "new");
-    files.ReplaceFile("C:\\new.tmp", "C:\\old.png");
+    files.MoveReplacing("C:\\new.tmp", "C:\\old.png");
     EXPECT_EQ(Read(folder.Path() / "C" / "old.png"), "new");
     EXPECT_FALSE(fs::exists(folder.Path() / "C" / "new.tmp"));
 
-    EXPECT_EQ(ErrorOf([&] { files.ReplaceFile("C:\\new.tmp", "C:\\old.png"); }),
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\new.tmp", "C:\\old.png"); }),
               "The system cannot find the file specified.");
     desktop.MapDrive('D');
-    EXPECT_EQ(ErrorOf([&] { files.ReplaceFile("C:\\old.png", "D:\\old.png"); }),
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\old.png", "D:\\old.png"); }),
               "The system cannot move the file to a different disk drive.");
     files.ForceDirectories("C:\\dir");
-    EXPECT_EQ(ErrorOf([&] { files.ReplaceFile("C:\\old.png", "C:\\dir"); }), kAccessDenied);
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\old.png", "C:\\dir"); }), AccessDeniedMessage);
 }
 
 TEST_F(FileSystemTest, AReadOnlyFileIsNeitherRewrittenNorReplaced) {
@@ -167,34 +167,34 @@ TEST_F(FileSystemTest, AReadOnlyFileIsNeitherRewrittenNorReplaced) {
     const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     fs::permissions(folder.Path() / "C" / "kept.png", write, fs::perm_options::remove);
     Write("C:\\new.tmp", "new");
-    EXPECT_EQ(ErrorOf([&] { files.CreateFile("C:\\kept.png"); }), kAccessDenied);
-    EXPECT_EQ(ErrorOf([&] { files.ReplaceFile("C:\\new.tmp", "C:\\kept.png"); }), kAccessDenied);
+    EXPECT_EQ(ErrorOf([&] { files.CreateFileStream("C:\\kept.png"); }), AccessDeniedMessage);
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\new.tmp", "C:\\kept.png"); }), AccessDeniedMessage);
     EXPECT_EQ(Read(folder.Path() / "C" / "kept.png"), "kept");
 }
 
 TEST_F(FileSystemTest, DeleteFileRemovesFilesAndIgnoresFailures) {
     Write("C:\\gone.png", "x");
-    files.DeleteFile("C:\\GONE.png");
+    files.RemoveFile("C:\\GONE.png");
     EXPECT_FALSE(fs::exists(folder.Path() / "C" / "gone.png"));
     files.ForceDirectories("C:\\dir");
-    EXPECT_NO_THROW(files.DeleteFile("C:\\gone.png"));
-    EXPECT_NO_THROW(files.DeleteFile("Q:\\x"));
-    EXPECT_NO_THROW(files.DeleteFile("C:\\dir"));
+    EXPECT_NO_THROW(files.RemoveFile("C:\\gone.png"));
+    EXPECT_NO_THROW(files.RemoveFile("Q:\\x"));
+    EXPECT_NO_THROW(files.RemoveFile("C:\\dir"));
     EXPECT_TRUE(fs::is_directory(folder.Path() / "C" / "dir")) << "folders are not files";
 }
 
 TEST_F(FileSystemTest, AFullDiskRaisesTheSystemsError) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "the host has no /dev/full";
     fs::create_symlink("/dev/full", folder.Path() / "C" / "full.png");
-    auto stream = files.CreateFile("C:\\full.png");
+    auto stream = files.CreateFileStream("C:\\full.png");
     EXPECT_EQ(ErrorOf([&] { stream->Write("0123456789", 10); }), "There is not enough space on the disk.");
 }
 
 TEST_F(FileSystemTest, TheDiskFillsUpAfterTheFreeSpaceIsWritten) {
     desktop.SetFreeDiskSpace(7);
-    auto first = files.CreateFile("C:\\a.png");
+    auto first = files.CreateFileStream("C:\\a.png");
     EXPECT_EQ(first->Write("abcd", 4), 4u);
-    auto second = files.CreateFile("C:\\b.png");
+    auto second = files.CreateFileStream("C:\\b.png");
     EXPECT_EQ(ErrorOf([&] { second->Write("efgh", 4); }), "There is not enough space on the disk.");
     EXPECT_EQ(Read(folder.Path() / "C" / "b.png"), "efg") << "what fits is written";
     EXPECT_EQ(ErrorOf([&] { first->Write("x", 1); }), "There is not enough space on the disk.");
@@ -226,13 +226,13 @@ TEST_F(FileSystemTest, PathsAreNormalisedAsWin32DoesWithTrailingDotsAndSpaces) {
 TEST_F(FileSystemTest, DeviceNamesReachTheDeviceAndMakeNoFileOrFolder) {
     for (const char* device : {"C:\\NUL", "C:\\con.txt", "C:\\Shots\\COM3.png", "C:\\lpt1 .log"}) {
         files.ForceDirectories("C:\\Shots");
-        auto stream = files.CreateFile(device);
+        auto stream = files.CreateFileStream(device);
         EXPECT_EQ(stream->Write("bytes", 5), 5u) << device;
     }
     files.ForceDirectories("C:\\AUX\\below");
-    EXPECT_EQ(ErrorOf([&] { files.CreateFile("C:\\AUX\\below\\a.png"); }), kPathNotFound);
+    EXPECT_EQ(ErrorOf([&] { files.CreateFileStream("C:\\AUX\\below\\a.png"); }), PathNotFoundMessage);
     Write("C:\\a.tmp", "x");
-    EXPECT_EQ(ErrorOf([&] { files.ReplaceFile("C:\\a.tmp", "C:\\PRN.png"); }), kAccessDenied);
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\a.tmp", "C:\\PRN.png"); }), AccessDeniedMessage);
     const fs::path c = folder.Path() / "C";
     for (const fs::path& absent : {c / "NUL", c / "con.txt", c / "Shots" / "COM3.png", c / "lpt1 .log", c / "lpt1",
                                    c / "AUX", c / "PRN.png"})
@@ -243,7 +243,7 @@ TEST_F(FileSystemTest, NamesHoldAtMost255Utf16Units) {
     const std::string longest(255, 'n');
     Write("C:\\" + longest, "x");
     for (const std::string& path : {"C:\\" + longest + "n", "C:\\" + longest + "n\\a.png"})
-        EXPECT_EQ(ErrorOf([&] { files.CreateFile(path); }), "The filename or extension is too long.") << path;
+        EXPECT_EQ(ErrorOf([&] { files.CreateFileStream(path); }), "The filename or extension is too long.") << path;
     EXPECT_NO_THROW(files.ForceDirectories("C:\\" + longest + "n\\below"));
 }
 
@@ -251,7 +251,7 @@ TEST_F(FileSystemTest, TheCurrentAndProgramFoldersExist) {
     EXPECT_TRUE(fs::is_directory(desktop.HostPath(files.ExpandFileName("."))));
     desktop.MapDrive('E');
     desktop.SetExecutableName("e:\\Tools\\shot.exe");
-    EXPECT_EQ(desktop.ExecutableName(), "e:\\Tools\\shot.exe");
+    EXPECT_EQ(desktop.App().ExecutableName(), "e:\\Tools\\shot.exe");
     EXPECT_TRUE(fs::is_directory(folder.Path() / "E" / "Tools"));
 }
 

@@ -40,7 +40,7 @@ TEST_F(KeyboardTimersTest, AsyncKeyStateBits) {
         for (const std::string& step : c.steps) {
             if (step == "press") fresh.PressKey(VK_SNAPSHOT);
             if (step == "release") fresh.ReleaseKey(VK_SNAPSHOT);
-            if (step == "query") answers.push_back(fresh.GetAsyncKeyState(VK_SNAPSHOT));
+            if (step == "query") answers.push_back(fresh.Input().AsyncKeyState(VK_SNAPSHOT));
         }
         EXPECT_EQ(answers, c.answers) << c.name;
     }
@@ -49,23 +49,52 @@ TEST_F(KeyboardTimersTest, AsyncKeyStateBits) {
 TEST_F(KeyboardTimersTest, KeysAreIndependent) {
     desktop.PressKey(VK_SNAPSHOT);
     desktop.PressKey('A');
-    EXPECT_EQ(desktop.GetAsyncKeyState('A'), 0x8001);
-    EXPECT_EQ(desktop.GetAsyncKeyState(VK_SNAPSHOT), 0x8001) << "querying A left Print Screen's bit alone";
-    EXPECT_EQ(desktop.GetAsyncKeyState(0x1234), 0) << "no such key";
+    EXPECT_EQ(desktop.Input().AsyncKeyState('A'), 0x8001);
+    EXPECT_EQ(desktop.Input().AsyncKeyState(VK_SNAPSHOT), 0x8001) << "querying A left Print Screen's bit alone";
+    EXPECT_EQ(desktop.Input().AsyncKeyState(0x1234), 0) << "no such key";
 }
 
 TEST_F(KeyboardTimersTest, AnotherProgramPollingEveryKeyTakesThePressedSinceBits) {
     desktop.StartForeignKeyPolling();
     desktop.PressKey(VK_SNAPSHOT);
-    EXPECT_EQ(desktop.GetAsyncKeyState(VK_SNAPSHOT), 0x8000);
+    EXPECT_EQ(desktop.Input().AsyncKeyState(VK_SNAPSHOT), 0x8000);
     desktop.ReleaseKey(VK_SNAPSHOT);
-    EXPECT_EQ(desktop.GetAsyncKeyState(VK_SNAPSHOT), 0) << "a press between two queries is gone altogether";
+    EXPECT_EQ(desktop.Input().AsyncKeyState(VK_SNAPSHOT), 0) << "a press between two queries is gone altogether";
+}
+
+// A combination belongs to one registration, and a window's identifier to
+// one combination; a press reaches the registering window as WM_HOTKEY.
+TEST_F(KeyboardTimersTest, HotKeysBelongToOneRegistrationAndReachItsWindow) {
+    sim_test::RecordingEvents events;
+    auto window = desktop.Windows().CreateTopLevelWindow({}, {0, 0, 10, 10}, events);
+    const sim::HWND handle = window->Handle();
+    platform::Input& input = desktop.Input();
+    desktop.RegisterForeignHotKey(platform::ModControl, 'S');
+
+    EXPECT_FALSE(input.RegisterHotKey(handle, 1, platform::ModControl, 'S')) << "another program holds it";
+    EXPECT_TRUE(input.RegisterHotKey(handle, 1, 0, VK_SNAPSHOT));
+    EXPECT_FALSE(input.RegisterHotKey(handle, 2, 0, VK_SNAPSHOT)) << "the combination is taken";
+    EXPECT_FALSE(input.RegisterHotKey(handle, 1, platform::ModAlt, VK_SNAPSHOT)) << "the identifier is taken";
+    EXPECT_TRUE(input.RegisterHotKey(handle, 2, platform::ModAlt, VK_SNAPSHOT));
+    EXPECT_EQ(desktop.HotKeys().size(), 2u);
+
+    EXPECT_TRUE(desktop.PressHotKey(platform::ModAlt, VK_SNAPSHOT));
+    EXPECT_FALSE(desktop.PressHotKey(platform::ModControl, 'S')) << "the other program's";
+    ASSERT_EQ(events.hotKeys.size(), 1u);
+    EXPECT_EQ(events.hotKeys[0].Msg, 0x0312u);
+    EXPECT_EQ(events.hotKeys[0].WParam, 2u) << "the identifier";
+    EXPECT_EQ(events.hotKeys[0].LParam, VK_SNAPSHOT << 16 | platform::ModAlt) << "the key and the modifiers";
+
+    EXPECT_TRUE(input.UnregisterHotKey(handle, 2));
+    EXPECT_FALSE(input.UnregisterHotKey(handle, 2));
+    EXPECT_FALSE(desktop.PressHotKey(platform::ModAlt, VK_SNAPSHOT));
+    EXPECT_EQ(events.hotKeys.size(), 1u);
 }
 
 TEST_F(KeyboardTimersTest, TimersRunOncePerTickUntilDestroyed) {
     std::vector<std::string> log;
-    auto a = desktop.CreateTimer(1, [&] { log.push_back("a"); });
-    auto b = desktop.CreateTimer(1, [&] { log.push_back("b"); });
+    auto a = desktop.App().CreateTimer(1, [&] { log.push_back("a"); });
+    auto b = desktop.App().CreateTimer(1, [&] { log.push_back("b"); });
     desktop.Tick(2);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a", "b"}));
     a.reset();
@@ -77,14 +106,14 @@ TEST_F(KeyboardTimersTest, TimersRunOncePerTickUntilDestroyed) {
 
 TEST_F(KeyboardTimersTest, CallbacksMayCreateAndDestroyTimers) {
     std::vector<std::string> log;
-    std::unique_ptr<vcl::NativeTimer> self, victim, child;
-    self = desktop.CreateTimer(1, [&] {
+    std::unique_ptr<platform::NativeTimer> self, victim, child;
+    self = desktop.App().CreateTimer(1, [&] {
         log.push_back("self");
         victim.reset();
-        child = desktop.CreateTimer(1, [&] { log.push_back("child"); });
+        child = desktop.App().CreateTimer(1, [&] { log.push_back("child"); });
         self.reset();  // destroys the running callback's own timer
     });
-    victim = desktop.CreateTimer(1, [&] { log.push_back("victim"); });
+    victim = desktop.App().CreateTimer(1, [&] { log.push_back("victim"); });
     desktop.Tick();
     EXPECT_EQ(log, (std::vector<std::string>{"self"})) << "the destroyed timer and the new one wait";
     desktop.Tick();
@@ -96,9 +125,9 @@ TEST_F(KeyboardTimersTest, ErrorBoxesRecordAndRunTheModalLoopNested) {
     desktop.DuringModalLoop = [&] {
         boxesSeenInLoop.push_back(desktop.MessageBoxes().size());
         // A timer tick inside the first box fails and opens a second box.
-        if (boxesSeenInLoop.size() == 1) desktop.ShowErrorBox("Tivalo", "second");
+        if (boxesSeenInLoop.size() == 1) desktop.App().ShowErrorBox("Tivalo", "second");
     };
-    desktop.ShowErrorBox("Tivalo", "first");
+    desktop.App().ShowErrorBox("Tivalo", "first");
     EXPECT_EQ(boxesSeenInLoop, (std::vector<std::size_t>{1, 2}));
     ASSERT_EQ(desktop.MessageBoxes().size(), 2u);
     const sim::MessageBoxRecord& first = desktop.MessageBoxes()[0];
@@ -115,17 +144,17 @@ TEST_F(KeyboardTimersTest, TheModalLoopHookMayReplaceItself) {
         ++runs;
         desktop.DuringModalLoop = nullptr;
     };
-    desktop.ShowErrorBox("Tivalo", "once");
-    desktop.ShowErrorBox("Tivalo", "twice");
+    desktop.App().ShowErrorBox("Tivalo", "once");
+    desktop.App().ShowErrorBox("Tivalo", "twice");
     EXPECT_EQ(runs, 1);
 }
 
 TEST_F(KeyboardTimersTest, ApplicationServices) {
-    EXPECT_EQ(desktop.ExecutableName(), "C:\\Program Files\\Tivalo\\tivalo.exe");
+    EXPECT_EQ(desktop.App().ExecutableName(), "C:\\Program Files\\Tivalo\\tivalo.exe");
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "C" / "Program Files" / "Tivalo"));
-    desktop.RunMessageLoop();
+    desktop.App().RunMessageLoop();
     EXPECT_FALSE(desktop.Terminated());
-    desktop.Terminate();
+    desktop.App().Terminate();
     EXPECT_TRUE(desktop.Terminated());
 }
 

@@ -10,16 +10,16 @@
 
 namespace {
 
-using vcl::TMouseButton;
-using vcl::TPoint;
-using vcl::TRect;
+using platform::TMouseButton;
+using core::TPoint;
+using core::TRect;
 
 class MouseTest : public ::testing::Test {
 protected:
     MouseTest() {
-        vcl::WindowStyle style;
-        style.border = vcl::TBorderStyle::bsNone;
-        window = desktop.CreateWindow(style, {100, 100, 300, 200}, events);
+        platform::WindowStyle style;
+        style.border = platform::TBorderStyle::bsNone;
+        window = desktop.Windows().CreateTopLevelWindow(style, {100, 100, 300, 200}, events);
         window->SetVisible(true);
     }
 
@@ -36,7 +36,7 @@ protected:
     testsupport::TestFolder folder;
     sim::SimulatedDesktop desktop{{}, folder.Path()};
     sim_test::RecordingEvents events;
-    std::unique_ptr<vcl::NativeWindow> window;
+    std::unique_ptr<platform::NativeWindow> window;
 };
 
 TEST_F(MouseTest, MovesArePressPositionsAndPressesActivate) {
@@ -55,8 +55,8 @@ TEST_F(MouseTest, MovesArePressPositionsAndPressesActivate) {
     EXPECT_EQ(events.moves, (std::vector<TPoint>{{181, 50}}));
     EXPECT_EQ(events.presses[1].client, (TPoint{181, 50}));
 
-    window->SetCursor(vcl::crSizeWE);
-    EXPECT_EQ(desktop.Cursor(window->Handle()), vcl::crSizeWE);
+    window->SetCursor(platform::crSizeWE);
+    EXPECT_EQ(desktop.Cursor(window->Handle()), platform::crSizeWE);
     desktop.CloseWindow(window->Handle());
     EXPECT_EQ(events.closeRequests, 1);
     EXPECT_TRUE(window->Visible()) << "closing is the owner's decision";
@@ -125,20 +125,13 @@ TEST_F(MouseTest, TheLoopNeedsTheLeftButtonsCaptureReleased) {
     EXPECT_EQ(window->Bounds(), (TRect{140, 140, 340, 240})) << "no button is down";
 }
 
-class RecordingControlEvents : public vcl::ControlEvents {
-public:
-    void Changed() override { log.push_back("changed"); }
-    void Clicked() override { log.push_back("clicked"); }
-    std::vector<std::string> log;
-};
-
 TEST_F(MouseTest, ControlsReportOnlyTheUsersChanges) {
-    RecordingControlEvents comboEvents, buttonEvents;
-    auto combo = window->CreateControl({.kind = vcl::ControlKind::ComboBox,
+    sim_test::RecordingControlEvents comboEvents, buttonEvents;
+    auto combo = window->CreateControl({.kind = platform::ControlKind::ComboBox,
                                         .name = "AreaCombo",
                                         .items = {"Whole Screen", "Selected Region", "Active Window"}},
                                        comboEvents);
-    auto button = window->CreateControl({.kind = vcl::ControlKind::Button, .name = "Button1", .text = "Exit"},
+    auto button = window->CreateControl({.kind = platform::ControlKind::Button, .name = "Button1", .text = "Exit"},
                                         buttonEvents);
     const sim::HWND handle = window->Handle();
     EXPECT_EQ(combo->ItemIndex(), -1);

@@ -4,32 +4,38 @@
 #include <memory>
 #include <vector>
 
+#include "core/memory_dib.h"
+#include "core/sysutils.h"
+#include "platform/sim/screen.h"
 #include "platform/sim/simulated_desktop.h"
-#include "platform/vcl/memory_dib.h"
-#include "platform/vcl/sysutils.h"
 #include "platform_sim/recording_events.h"
 #include "support/test_folder.h"
 
 namespace {
 
 using sim::Rgb;
-using vcl::TRect;
+using core::TRect;
 
-constexpr Rgb kDesktop = 0x112131;
+constexpr Rgb DesktopColor = 0x112131;
+
+// The stored pixels of a bitmap the simulated screen made, in its format.
+const core::MemoryDib& PixelsOf(const core::ScreenBitmap& bitmap) {
+    return dynamic_cast<const sim::SimScreenBitmap&>(bitmap).Pixels();
+}
 
 class ScreenTest : public ::testing::Test {
 protected:
-    ScreenTest() { desktop.SetDesktopColor(kDesktop); }
+    ScreenTest() { desktop.SetDesktopColor(DesktopColor); }
 
     // A translucent grey window of the program, as the region selector is.
-    std::unique_ptr<vcl::NativeWindow> Selector(TRect bounds) {
-        vcl::WindowStyle style;
-        style.border = vcl::TBorderStyle::bsNone;
+    std::unique_ptr<platform::NativeWindow> Selector(TRect bounds) {
+        platform::WindowStyle style;
+        style.border = platform::TBorderStyle::bsNone;
         style.stayOnTop = true;
         style.layered = true;
         style.alpha = 128;
         style.color = 0x00BCBCBC;
-        auto window = desktop.CreateWindow(style, bounds, events);
+        auto window = desktop.Windows().CreateTopLevelWindow(style, bounds, events);
         window->SetVisible(true);
         return window;
     }
@@ -48,18 +54,18 @@ TEST_F(ScreenTest, LayeredWindowsAreSeenBlendedButNotCopied) {
     EXPECT_EQ(desktop.SeenPixel(60, 60), 0xDD5E5Eu);
     EXPECT_EQ(desktop.CopiedPixel(60, 60), 0xFF0000u);
     EXPECT_EQ(desktop.SeenPixel(120, 120), 0x676F77u) << "over the desktop colour";
-    EXPECT_EQ(desktop.CopiedPixel(120, 120), kDesktop);
+    EXPECT_EQ(desktop.CopiedPixel(120, 120), DesktopColor);
     EXPECT_EQ(desktop.SeenPixel(10, 10), 0xFF0000u);
-    EXPECT_EQ(desktop.SeenPixel(200, 200), kDesktop);
+    EXPECT_EQ(desktop.SeenPixel(200, 200), DesktopColor);
 }
 
 TEST_F(ScreenTest, ProgramWindowsShowTheirColourSystemColoursIncluded) {
-    vcl::WindowStyle style;
-    style.color = static_cast<vcl::TColor>(0xFF00000F);  // clBtnFace
-    auto face = desktop.CreateWindow(style, {0, 0, 10, 10}, events);
+    platform::WindowStyle style;
+    style.color = static_cast<core::TColor>(0xFF00000F);  // clBtnFace
+    auto face = desktop.Windows().CreateTopLevelWindow(style, {0, 0, 10, 10}, events);
     style.color = 0x00332211;
-    auto explicitColour = desktop.CreateWindow(style, {20, 0, 30, 10}, events);
-    EXPECT_EQ(desktop.SeenPixel(5, 5), kDesktop) << "hidden windows show nothing";
+    auto explicitColour = desktop.Windows().CreateTopLevelWindow(style, {20, 0, 30, 10}, events);
+    EXPECT_EQ(desktop.SeenPixel(5, 5), DesktopColor) << "hidden windows show nothing";
     face->SetVisible(true);
     explicitColour->SetVisible(true);
     EXPECT_EQ(desktop.SeenPixel(5, 5), 0xF0F0F0u);
@@ -82,11 +88,10 @@ TEST_F(ScreenTest, OnlyMonitorsShowPixels) {
     EXPECT_EQ(desktop.CopiedPixel(1300, 750), 0x00FF00u) << "on the second monitor";
     EXPECT_EQ(desktop.CopiedPixel(1300, 800), 0u) << "below the shorter second monitor";
     EXPECT_EQ(desktop.SeenPixel(1300, 800), 0u);
-    EXPECT_EQ(desktop.CopiedPixel(2000, 100), kDesktop);
+    EXPECT_EQ(desktop.CopiedPixel(2000, 100), DesktopColor);
     EXPECT_EQ(desktop.CopiedPixel(-1, 0), 0u);
     EXPECT_EQ(desktop.CopiedPixel(0, 1024), 0u);
-    EXPECT_EQ(desktop.GetSystemMetrics(vcl::SM_CXSCREEN), 1280) << "the primary monitor alone";
-    EXPECT_EQ(desktop.GetSystemMetrics(vcl::SM_CYSCREEN), 1024);
+    EXPECT_EQ(desktop.Screen().PrimarySize(), (core::TSize{1280, 1024})) << "the primary monitor alone";
 }
 
 TEST_F(ScreenTest, WorkAreaOfTheMonitorHoldingMostOfTheRectangle) {
@@ -106,11 +111,11 @@ TEST_F(ScreenTest, WorkAreaOfTheMonitorHoldingMostOfTheRectangle) {
         {{1500, 50, 1500, 50}, secondWork},     // an empty rectangle inside a monitor
     };
     for (const auto& c : cases)
-        EXPECT_EQ(desktop.WorkAreaFor(c.rect), c.workArea) << c.rect.Left << "," << c.rect.Top;
+        EXPECT_EQ(desktop.Screen().WorkAreaFor(c.rect), c.workArea) << c.rect.Left << "," << c.rect.Top;
 }
 
 // Four source pixels chosen to tell the conversions apart.
-constexpr Rgb kStrip[] = {0xC86432, 0x400000, 0x030303, 0xB4B4B4};
+constexpr Rgb StripColors[] = {0xC86432, 0x400000, 0x030303, 0xB4B4B4};
 
 struct DepthCase {
     int bits;
@@ -118,29 +123,25 @@ struct DepthCase {
     friend void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.bits << " bits"; }
 };
 
-class BlockCopyDepthTest : public ::testing::TestWithParam<DepthCase> {};
+class ScreenCopyDepthTest : public ::testing::TestWithParam<DepthCase> {};
 
-TEST_P(BlockCopyDepthTest, ConvertsToTheScreenFormat) {
+TEST_P(ScreenCopyDepthTest, ConvertsToTheScreenFormat) {
     testsupport::TestFolder folder;
     sim::SimulatedDesktop desktop{{.bitsPerPixel = GetParam().bits}, folder.Path()};
-    desktop.AddWindow({.bounds = {30, 40, 34, 41}, .pixels = {std::begin(kStrip), std::end(kStrip)}});
+    desktop.AddWindow({.bounds = {30, 40, 34, 41}, .pixels = {std::begin(StripColors), std::end(StripColors)}});
 
-    auto bitmap = desktop.CreateCompatibleBitmap(4, 2);
-    const vcl::BitmapRecord record = bitmap->GetObject();
+    auto bitmap = desktop.Screen().CreateScreenBitmap(4, 2);
+    const core::BitmapRecord record = bitmap->Record();
     EXPECT_EQ(record.bmBitsPixel, GetParam().bits);
     EXPECT_EQ(record.bmWidth, 4);
     EXPECT_EQ(record.bmHeight, 2) << "a device bitmap is bottom-up";
-    {
-        auto dc = desktop.GetWindowDC(desktop.GetDesktopWindow());
-        desktop.BlockCopy(*bitmap, {0, 0}, *dc, {30, 40, 34, 42}, vcl::SRCCOPY);
-    }
-    const auto& dib = dynamic_cast<const vcl::MemoryDib&>(*bitmap);
-    const std::uint8_t* top = dib.ScanLine(0);
+    bitmap->CopyFromWindow(desktop.Windows().DesktopWindow(), {30, 40, 34, 42}, {0, 0}, core::cmSrcCopy);
+    const std::uint8_t* top = PixelsOf(*bitmap).ScanLine(0);
     EXPECT_EQ(std::vector<std::uint8_t>(top, top + GetParam().row.size()), GetParam().row);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Depths, BlockCopyDepthTest,
+    Depths, ScreenCopyDepthTest,
     ::testing::Values(
         DepthCase{32, {0x32, 0x64, 0xC8, 0, 0, 0, 0x40, 0, 3, 3, 3, 0, 0xB4, 0xB4, 0xB4, 0}},
         DepthCase{24, {0x32, 0x64, 0xC8, 0, 0, 0x40, 3, 3, 3, 0xB4, 0xB4, 0xB4}},
@@ -154,23 +155,23 @@ INSTANTIATE_TEST_SUITE_P(
         DepthCase{1, {0x10}}),
     [](const auto& info) { return std::to_string(info.param.bits) + "bits"; });
 
-TEST(BlockCopyFormatTest, IndexedAndPackedFormatsCarryTheirPaletteAndMasks) {
+TEST(ScreenBitmapFormatTest, IndexedAndPackedFormatsCarryTheirPaletteAndMasks) {
     testsupport::TestFolder folder;
     const auto formatAt = [&](int bits) {
         sim::SimulatedDesktop desktop{{.bitsPerPixel = bits}, folder.Path()};
-        return dynamic_cast<vcl::MemoryDib&>(*desktop.CreateCompatibleBitmap(1, 1)).Format();
+        return PixelsOf(*desktop.Screen().CreateScreenBitmap(1, 1)).Format();
     };
-    const vcl::DibFormat eight = formatAt(8);
+    const core::DibFormat eight = formatAt(8);
     ASSERT_EQ(eight.colors.size(), 256u);
-    EXPECT_EQ(eight.colors[157], (vcl::RGBQuad{51, 102, 204, 0}));
-    EXPECT_EQ(eight.colors[216], (vcl::RGBQuad{6, 6, 6, 0}));
-    EXPECT_EQ(eight.colors[255], (vcl::RGBQuad{249, 249, 249, 0}));
-    const vcl::DibFormat four = formatAt(4);
+    EXPECT_EQ(eight.colors[157], (core::RGBQuad{51, 102, 204, 0}));
+    EXPECT_EQ(eight.colors[216], (core::RGBQuad{6, 6, 6, 0}));
+    EXPECT_EQ(eight.colors[255], (core::RGBQuad{249, 249, 249, 0}));
+    const core::DibFormat four = formatAt(4);
     ASSERT_EQ(four.colors.size(), 16u);
-    EXPECT_EQ(four.colors[3], (vcl::RGBQuad{0, 128, 128, 0})) << "olive";
-    EXPECT_EQ(four.colors[7], (vcl::RGBQuad{192, 192, 192, 0}));
-    EXPECT_EQ(formatAt(1).colors, (std::vector<vcl::RGBQuad>{{0, 0, 0, 0}, {255, 255, 255, 0}}));
-    const vcl::DibFormat sixteen = formatAt(16);
+    EXPECT_EQ(four.colors[3], (core::RGBQuad{0, 128, 128, 0})) << "olive";
+    EXPECT_EQ(four.colors[7], (core::RGBQuad{192, 192, 192, 0}));
+    EXPECT_EQ(formatAt(1).colors, (std::vector<core::RGBQuad>{{0, 0, 0, 0}, {255, 255, 255, 0}}));
+    const core::DibFormat sixteen = formatAt(16);
     EXPECT_EQ(sixteen.redMask, 0xF800u);
     EXPECT_EQ(sixteen.greenMask, 0x07E0u);
     EXPECT_EQ(sixteen.blueMask, 0x001Fu);
@@ -179,7 +180,7 @@ TEST(BlockCopyFormatTest, IndexedAndPackedFormatsCarryTheirPaletteAndMasks) {
 TEST(ScreenBitmapTest, BitmapsBeyondGdisMemoryAreRefusedBeforeAnythingIsAllocated) {
     testsupport::TestFolder folder;
     sim::SimulatedDesktop desktop{{.bitsPerPixel = 32, .bitmapMemory = 4096}, folder.Path()};
-    EXPECT_NO_THROW(desktop.CreateCompatibleBitmap(32, 32));
+    EXPECT_NO_THROW(desktop.Screen().CreateScreenBitmap(32, 32));
     const std::pair<int, int> refused[] = {
         {32, 33},
         {65536, 65536},  // 2^34 bytes: a 32-bit count of them is 0
@@ -187,57 +188,71 @@ TEST(ScreenBitmapTest, BitmapsBeyondGdisMemoryAreRefusedBeforeAnythingIsAllocate
     };
     for (const auto& [width, height] : refused) {
         try {
-            desktop.CreateCompatibleBitmap(width, height);
+            desktop.Screen().CreateScreenBitmap(width, height);
             ADD_FAILURE() << width << " x " << height << " was made";
-        } catch (const vcl::EOSError& error) {
+        } catch (const core::EOSError& error) {
             EXPECT_EQ(error.Message(), "Not enough memory resources are available to process this command.");
         }
     }
 }
 
-TEST_F(ScreenTest, BlockCopyLeavesLayeredWindowsOutClipsAndCountsDeviceContexts) {
+TEST_F(ScreenTest, CopiesLeaveLayeredWindowsOutAndClipToTheBitmap) {
     desktop.AddWindow({.bounds = {0, 0, 4, 3}, .fill = 0xFF0000});
     auto selector = Selector({0, 0, 4, 4});
-    auto bitmap = desktop.CreateCompatibleBitmap(3, 3);
-    auto& dib = dynamic_cast<vcl::MemoryDib&>(*bitmap);
+    auto bitmap = desktop.Screen().CreateScreenBitmap(3, 3);
+    const core::MemoryDib& dib = PixelsOf(*bitmap);
     const auto pixel = [&](int x, int y) {
         const std::uint8_t* p = dib.ScanLine(y) + 4 * x;
         return static_cast<Rgb>(p[2] << 16 | p[1] << 8 | p[0]);
     };
-    {
-        auto screen = desktop.GetWindowDC(0);
-        auto desktopWindow = desktop.GetWindowDC(desktop.GetDesktopWindow());
-        EXPECT_EQ(desktop.LiveDeviceContexts(), 2);
-        // A 4 x 4 block placed at (1, 1) of a 3 x 3 bitmap: only 2 x 2 lands.
-        desktop.BlockCopy(*bitmap, {1, 1}, *screen, {2, 2, 6, 6}, vcl::SRCCOPY);
-    }
-    EXPECT_EQ(desktop.LiveDeviceContexts(), 0);
+    // A 4 x 4 block placed at (1, 1) of a 3 x 3 bitmap: only 2 x 2 lands.
+    bitmap->CopyFromWindow(0, {2, 2, 6, 6}, {1, 1}, core::cmSrcCopy);
+    EXPECT_EQ(desktop.LiveDeviceContexts(), 0) << "the screen's device context is held only for the copy";
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(pixel(i, 0), 0u) << "untouched top row, column " << i;
         EXPECT_EQ(pixel(0, i), 0u) << "untouched left column, row " << i;
     }
     EXPECT_EQ(pixel(1, 1), 0xFF0000u) << "screen (2, 2), under the selector";
     EXPECT_EQ(pixel(2, 1), 0xFF0000u) << "screen (3, 2)";
-    EXPECT_EQ(pixel(1, 2), kDesktop) << "screen (2, 3)";
-    EXPECT_EQ(pixel(2, 2), kDesktop) << "screen (3, 3)";
+    EXPECT_EQ(pixel(1, 2), DesktopColor) << "screen (2, 3)";
+    EXPECT_EQ(pixel(2, 2), DesktopColor) << "screen (3, 3)";
 
-    {
-        auto dc = desktop.GetWindowDC(0);
-        // Placed at (-1, -1): screen (1, 1) lands on the bitmap's (0, 0).
-        desktop.BlockCopy(*bitmap, {-1, -1}, *dc, {0, 0, 2, 2}, vcl::SRCCOPY | 0x40000000);  // CAPTUREBLT
-    }
+    // Placed at (-1, -1): screen (1, 1) lands on the bitmap's (0, 0).
+    bitmap->CopyFromWindow(0, {0, 0, 2, 2}, {-1, -1}, core::cmSrcCopy | 0x40000000);  // CAPTUREBLT
     EXPECT_EQ(pixel(0, 0), desktop.SeenPixel(1, 1)) << "a copy with CAPTUREBLT takes layered windows too";
     EXPECT_NE(pixel(0, 0), 0xFF0000u);
 }
 
 TEST_F(ScreenTest, AWindowDCStartsAtTheWindowsOuterCorner) {
     const sim::HWND window = desktop.AddWindow({.bounds = {100, 50, 102, 51}, .pixels = {0x111111, 0x222222}});
-    auto bitmap = desktop.CreateCompatibleBitmap(1, 1);
-    {
-        auto dc = desktop.GetWindowDC(window);
-        desktop.BlockCopy(*bitmap, {0, 0}, *dc, {1, 0, 2, 1}, vcl::SRCCOPY);
+    auto bitmap = desktop.Screen().CreateScreenBitmap(1, 1);
+    bitmap->CopyFromWindow(window, {1, 0, 2, 1}, {0, 0}, core::cmSrcCopy);
+    EXPECT_EQ(PixelsOf(*bitmap).ScanLine(0)[0], 0x22);
+    EXPECT_EQ(desktop.LiveDeviceContexts(), 0);
+}
+
+// A copy that fails has released the window's device context all the same.
+TEST_F(ScreenTest, FailedCopiesRaiseAndHoldNoDeviceContext) {
+    const sim::HWND window = desktop.AddWindow({.bounds = {0, 0, 2, 2}});
+    auto bitmap = desktop.Screen().CreateScreenBitmap(2, 2);
+    const struct {
+        sim::HWND window;
+        std::uint32_t rasterOperation;
+        const char* error;
+    } cases[] = {
+        {window + 1, core::cmSrcCopy, "GetWindowDC of an unknown window"},
+        {window, 0x00EE0086, "raster operation not simulated: 15597702"},  // SRCPAINT
+        {0, core::cmSrcCopy | 0x1, "raster operation not simulated: 13369377"},
+    };
+    for (const auto& c : cases) {
+        try {
+            bitmap->CopyFromWindow(c.window, {0, 0, 2, 2}, {0, 0}, c.rasterOperation);
+            ADD_FAILURE() << c.error << ": the copy was made";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), c.error);
+        }
+        EXPECT_EQ(desktop.LiveDeviceContexts(), 0) << c.error;
     }
-    EXPECT_EQ(dynamic_cast<vcl::MemoryDib&>(*bitmap).ScanLine(0)[0], 0x22);
 }
 
 }  // namespace

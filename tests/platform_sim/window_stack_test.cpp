@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/sim/simulated_desktop.h"
@@ -10,17 +11,17 @@
 namespace {
 
 using sim::HWND;
-using vcl::TBorderStyle;
-using vcl::TRect;
+using platform::TBorderStyle;
+using core::TRect;
 
 class WindowStackTest : public ::testing::Test {
 protected:
-    std::unique_ptr<vcl::NativeWindow> ProgramWindow(TRect bounds, bool stayOnTop = false,
-                                                     TBorderStyle border = TBorderStyle::bsNone) {
-        vcl::WindowStyle style;
+    std::unique_ptr<platform::NativeWindow> ProgramWindow(TRect bounds, bool stayOnTop = false,
+                                                          TBorderStyle border = TBorderStyle::bsNone) {
+        platform::WindowStyle style;
         style.border = border;
         style.stayOnTop = stayOnTop;
-        return desktop.CreateWindow(style, bounds, events);
+        return desktop.Windows().CreateTopLevelWindow(style, bounds, events);
     }
 
     HWND Foreign(bool topmost = false, bool visible = true) {
@@ -48,7 +49,7 @@ TEST_F(WindowStackTest, ShowingRaisesAndActivatesAndHidingHandsTheForegroundOn) 
     EXPECT_EQ(desktop.ZOrder(), (std::vector<HWND>{a, main->Handle(), b}));
     EXPECT_EQ(desktop.Foreground(), a);
 
-    desktop.ShowWindow(a, vcl::SW_HIDE);
+    desktop.Windows().Show(a, platform::ShowCommand::Hide);
     EXPECT_EQ(desktop.Foreground(), main->Handle()) << "the frontmost visible window takes over";
     main->SetVisible(false);
     EXPECT_EQ(desktop.Foreground(), b);
@@ -65,14 +66,14 @@ TEST_F(WindowStackTest, TopmostWindowsStayAboveActivatedNormalWindows) {
     const HWND laterNormal = Foreign();
 
     EXPECT_EQ(desktop.ZOrder(), (std::vector<HWND>{laterTopmost, selector->Handle(), laterNormal, normal}));
-    desktop.BringWindowToTop(normal);
+    desktop.Windows().BringToTop(normal);
     EXPECT_EQ(desktop.ZOrder(), (std::vector<HWND>{laterTopmost, selector->Handle(), normal, laterNormal}));
     EXPECT_EQ(desktop.Foreground(), normal) << "activated though below the topmost band";
     selector->BringToFront();
     EXPECT_EQ(desktop.ZOrder().front(), selector->Handle());
     EXPECT_EQ(desktop.Foreground(), selector->Handle());
 
-    vcl::WindowStyle normalStyle;
+    platform::WindowStyle normalStyle;
     normalStyle.border = TBorderStyle::bsNone;
     selector->SetStyle(normalStyle);
     EXPECT_FALSE(desktop.IsTopmost(selector->Handle()));
@@ -84,16 +85,16 @@ TEST_F(WindowStackTest, ShowWithoutActivationLeavesAVisibleWindowAlone) {
     const HWND target = Foreign();
     const HWND other = Foreign();
     desktop.Activate(other);
-    desktop.ShowWindow(target, vcl::SW_SHOWNOACTIVATE);
+    desktop.Windows().Show(target, platform::ShowCommand::ShowNoActivate);
     EXPECT_EQ(desktop.ZOrder(), (std::vector<HWND>{other, target}));
     EXPECT_EQ(desktop.Foreground(), other);
 
     const HWND hidden = Foreign(false, /*visible=*/false);
-    desktop.ShowWindow(hidden, vcl::SW_SHOWNOACTIVATE);
+    desktop.Windows().Show(hidden, platform::ShowCommand::ShowNoActivate);
     EXPECT_EQ(desktop.ZOrder(), (std::vector<HWND>{hidden, other, target})) << "shown at the top of its band";
     EXPECT_EQ(desktop.Foreground(), other) << "but not activated";
 
-    desktop.ShowWindow(target, vcl::SW_SHOW);
+    desktop.Windows().Show(target, platform::ShowCommand::Show);
     EXPECT_EQ(desktop.ZOrder().front(), target);
     EXPECT_EQ(desktop.Foreground(), target);
 }
@@ -107,9 +108,9 @@ TEST_F(WindowStackTest, BackdropSequenceLeavesTheTargetInFrontOfTheBackdrop) {
     backdrop->SetVisible(true);
     EXPECT_EQ(desktop.Foreground(), backdrop->Handle());
 
-    desktop.ShowWindow(target, vcl::SW_SHOWNOACTIVATE);
+    desktop.Windows().Show(target, platform::ShowCommand::ShowNoActivate);
     EXPECT_EQ(desktop.ZOrder(), (std::vector<HWND>{backdrop->Handle(), target}));
-    desktop.BringWindowToTop(target);
+    desktop.Windows().BringToTop(target);
     EXPECT_EQ(desktop.ZOrder(), (std::vector<HWND>{target, backdrop->Handle()}));
     EXPECT_EQ(desktop.Foreground(), target);
 
@@ -129,21 +130,19 @@ TEST_F(WindowStackTest, DestroyingTheForegroundWindowHandsTheForegroundOn) {
 }
 
 TEST_F(WindowStackTest, TheDesktopWindowAndUnknownHandles) {
-    const HWND desktopWindow = desktop.GetDesktopWindow();
+    platform::Windows& windows = desktop.Windows();
+    const HWND desktopWindow = windows.DesktopWindow();
     EXPECT_NE(desktopWindow, 0u);
     EXPECT_FALSE(desktop.IsWindow(desktopWindow)) << "not part of the window stack";
-    TRect rect;
-    ASSERT_TRUE(desktop.GetWindowRect(desktopWindow, rect));
-    EXPECT_EQ(rect, (TRect{0, 0, 1280, 1024}));
+    EXPECT_EQ(windows.OuterRect(desktopWindow), (TRect{0, 0, 1280, 1024}));
 
     const HWND window = desktop.AddWindow({.bounds = {5, 6, 70, 80}});
-    ASSERT_TRUE(desktop.GetWindowRect(window, rect));
-    EXPECT_EQ(rect, (TRect{5, 6, 70, 80}));
-    EXPECT_FALSE(desktop.GetWindowRect(window + 1, rect));
-    EXPECT_FALSE(desktop.GetWindowRect(0, rect));
+    EXPECT_EQ(windows.OuterRect(window), (TRect{5, 6, 70, 80}));
+    EXPECT_EQ(windows.OuterRect(window + 1), std::nullopt);
+    EXPECT_EQ(windows.OuterRect(0), std::nullopt);
     // With no foreground window the program may be handed 0.
-    desktop.ShowWindow(0, vcl::SW_SHOWNOACTIVATE);
-    desktop.BringWindowToTop(0);
+    windows.Show(0, platform::ShowCommand::ShowNoActivate);
+    windows.BringToTop(0);
     EXPECT_EQ(desktop.Foreground(), 0u);
     EXPECT_THROW(desktop.Activate(Foreign(false, /*visible=*/false)), std::invalid_argument)
         << "a hidden window cannot be clicked";
@@ -178,7 +177,7 @@ TEST_F(WindowStackTest, ABorderChangeRecreatesTheWindowInPlace) {
     Foreign(/*topmost=*/true);
     const std::vector<HWND> order = desktop.ZOrder();
 
-    vcl::WindowStyle style;
+    platform::WindowStyle style;
     style.stayOnTop = true;
     style.border = TBorderStyle::bsSizeToolWin;
     selector->SetStyle(style);

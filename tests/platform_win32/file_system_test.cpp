@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/vcl/sysutils.h"
+#include "core/sysutils.h"
+#include "core/win32/os_error.h"
+#include "core/win32/wide_text.h"
 #include "platform/win32/file_system.h"
-#include "platform/win32/wide_text.h"
 #include "platform/win32/window_api.h"
 #include "support/error_message.h"
 #include "support/test_folder.h"
@@ -62,14 +63,14 @@ protected:
     }
 
     void Write(const std::string& path, const std::string& text) {
-        auto stream = files.CreateFile(path);
+        auto stream = files.CreateFileStream(path);
         stream->WriteBuffer(text.data(), text.size());
     }
 
     // The message of the EOSError that `operation` raises.
     template <typename Operation>
     std::string ErrorOf(Operation operation) {
-        return testsupport::MessageOf<vcl::EOSError>(operation);
+        return testsupport::MessageOf<core::EOSError>(operation);
     }
 
     const std::filesystem::path FCurrentFolder = std::filesystem::current_path();
@@ -128,12 +129,12 @@ TEST_F(Win32FileSystemTest, WritesReplacesAndDeletesAtAnyLengthAndInAnyScript) {
         files.ForceDirectories(base);
         Write(base + "\\shot.png", "old");
         Write(base + "\\~shot.png.tmp", "new picture");
-        files.ReplaceFile(base + "\\~shot.png.tmp", base + "\\shot.png");
+        files.MoveReplacing(base + "\\~shot.png.tmp", base + "\\shot.png");
         EXPECT_EQ(Content(base + "\\shot.png"), "new picture") << base.size();
         EXPECT_EQ(Content(base + "\\~shot.png.tmp"), "<missing>");
-        files.DeleteFile(base + "\\shot.png");
+        files.RemoveFile(base + "\\shot.png");
         EXPECT_EQ(Content(base + "\\shot.png"), "<missing>");
-        EXPECT_NO_THROW(files.DeleteFile(base + "\\shot.png"));  // failures are not reported
+        EXPECT_NO_THROW(files.RemoveFile(base + "\\shot.png"));  // failures are not reported
     }
 }
 
@@ -142,23 +143,23 @@ TEST_F(Win32FileSystemTest, FailuresCarryTheSystemsText) {
     Write(root + "\\read-only.png", "x");
     SetFileAttributesW(Verbatim(root + "\\read-only.png").c_str(), FILE_ATTRIBUTE_READONLY);
     Write(root + "\\new.tmp", "new");
-    auto held = files.CreateFile(root + "\\held.png");
+    auto held = files.CreateFileStream(root + "\\held.png");
     const struct {
         const char* what;
         std::string message;
         DWORD code;
     } cases[] = {
-        {"a file in a missing folder", ErrorOf([&] { files.CreateFile(root + "\\missing\\a.png"); }),
+        {"a file in a missing folder", ErrorOf([&] { files.CreateFileStream(root + "\\missing\\a.png"); }),
          ERROR_PATH_NOT_FOUND},
-        {"a file open without sharing", ErrorOf([&] { files.CreateFile(root + "\\held.png"); }),
+        {"a file open without sharing", ErrorOf([&] { files.CreateFileStream(root + "\\held.png"); }),
          ERROR_SHARING_VIOLATION},
-        {"a file where a folder is", ErrorOf([&] { files.CreateFile(root); }), ERROR_ACCESS_DENIED},
-        {"moving a missing file", ErrorOf([&] { files.ReplaceFile(root + "\\none.tmp", root + "\\exists.png"); }),
+        {"a file where a folder is", ErrorOf([&] { files.CreateFileStream(root); }), ERROR_ACCESS_DENIED},
+        {"moving a missing file", ErrorOf([&] { files.MoveReplacing(root + "\\none.tmp", root + "\\exists.png"); }),
          ERROR_FILE_NOT_FOUND},
         {"replacing a read-only file",
-         ErrorOf([&] { files.ReplaceFile(root + "\\new.tmp", root + "\\read-only.png"); }), ERROR_ACCESS_DENIED},
+         ErrorOf([&] { files.MoveReplacing(root + "\\new.tmp", root + "\\read-only.png"); }), ERROR_ACCESS_DENIED},
         {"replacing a file open without sharing",
-         ErrorOf([&] { files.ReplaceFile(root + "\\new.tmp", root + "\\held.png"); }), ERROR_ACCESS_DENIED},
+         ErrorOf([&] { files.MoveReplacing(root + "\\new.tmp", root + "\\held.png"); }), ERROR_ACCESS_DENIED},
     };
     for (const auto& c : cases) EXPECT_EQ(c.message, win32::SystemErrorText(c.code)) << c.what;
     EXPECT_EQ(Content(root + "\\exists.png"), "x");

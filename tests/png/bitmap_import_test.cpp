@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/memory_dib.h"
+#include "core/memory_dib.h"
 #include "png/pngimage.h"
 #include "png_test_image.h"
 #include "support/png_chunks.h"
@@ -13,9 +13,9 @@ namespace {
 using namespace png;
 using Bytes = std::vector<std::uint8_t>;
 
-vcl::TBitmap BitmapOf(vcl::DibFormat format) { return vcl::TBitmap(std::make_unique<vcl::MemoryDib>(std::move(format))); }
+core::TBitmap BitmapOf(core::DibFormat format) { return core::TBitmap(std::make_unique<core::MemoryDib>(std::move(format))); }
 
-vcl::MemoryDib& Dib(vcl::TBitmap& bitmap) { return static_cast<vcl::MemoryDib&>(*bitmap.Handle()); }
+core::MemoryDib& Dib(core::TBitmap& bitmap) { return static_cast<core::MemoryDib&>(*bitmap.Handle()); }
 
 std::vector<const TChunkClass*> ClassesOf(const TPNGObject& image) {
     std::vector<const TChunkClass*> classes;
@@ -32,7 +32,7 @@ Bytes SavedTransparency(TPNGObject& image) {
 
 TEST(BitmapImportTest, TruecolourBitmapsBecomeEightBitRgbWithoutPalette) {
     for (const std::uint16_t bits : {16, 24, 32}) {
-        vcl::TBitmap bitmap = BitmapOf({3, 2, bits});
+        core::TBitmap bitmap = BitmapOf({3, 2, bits});
         TPNGObject image;
         image.Assign(&bitmap);
         const TChunkIHDR& header = image.HeaderChunk();
@@ -49,7 +49,7 @@ TEST(BitmapImportTest, TruecolourBitmapsBecomeEightBitRgbWithoutPalette) {
 }
 
 TEST(BitmapImportTest, ThirtyTwoBitPixelsKeepThreeBytes) {
-    vcl::TBitmap bitmap = BitmapOf({2, 1, 32});
+    core::TBitmap bitmap = BitmapOf({2, 1, 32});
     const std::uint8_t pixels[8] = {1, 2, 3, 99, 4, 5, 6, 99};
     std::copy(pixels, pixels + 8, Dib(bitmap).ScanLine(0));
     TPNGObject image;
@@ -59,9 +59,9 @@ TEST(BitmapImportTest, ThirtyTwoBitPixelsKeepThreeBytes) {
 
 TEST(BitmapImportTest, IndexedBitmapsGetAFullPaletteFromTheirColourTable) {
     for (const std::uint16_t bits : {1, 4, 8}) {
-        vcl::DibFormat format{5, 3, bits};
+        core::DibFormat format{5, 3, bits};
         format.colors = {{10, 20, 30, 0}, {40, 50, 60, 0}};
-        vcl::TBitmap bitmap = BitmapOf(format);
+        core::TBitmap bitmap = BitmapOf(format);
         TPNGObject image;
         image.Assign(&bitmap);
         const TChunkIHDR& header = image.HeaderChunk();
@@ -80,7 +80,7 @@ TEST(BitmapImportTest, IndexedBitmapsGetAFullPaletteFromTheirColourTable) {
 }
 
 TEST(BitmapImportTest, TopDownBitmapsArriveBottomUp) {
-    vcl::TBitmap bitmap = BitmapOf({1, -2, 24});
+    core::TBitmap bitmap = BitmapOf({1, -2, 24});
     Dib(bitmap).ScanLine(0)[0] = 11;  // top row
     Dib(bitmap).ScanLine(1)[0] = 22;
     TPNGObject image;
@@ -97,7 +97,7 @@ TEST(BitmapImportTest, AnImportReplacesEveryChunkButKeepsTheSettings) {
     image.RowFilters = AllFilters;
     image.InterlaceMode = 1;
     image.DeflateLevel = 3;
-    vcl::TBitmap bitmap = BitmapOf({4, 4, 24});
+    core::TBitmap bitmap = BitmapOf({4, 4, 24});
     image.Assign(&bitmap);
     EXPECT_EQ(image.ChunkSequence.ItemCount(), 3u);
     EXPECT_EQ(image.HeaderChunk().ColorType, 2);
@@ -107,7 +107,7 @@ TEST(BitmapImportTest, AnImportReplacesEveryChunkButKeepsTheSettings) {
 }
 
 TEST(BitmapImportTest, TransparentBitmapsGetATransparencyChunk) {
-    vcl::TBitmap truecolour = BitmapOf({2, 2, 32});
+    core::TBitmap truecolour = BitmapOf({2, 2, 32});
     truecolour.Transparent = true;
     truecolour.TransparentColor = 0x1E140A;  // red 10, green 20, blue 30
     TPNGObject image;
@@ -115,9 +115,9 @@ TEST(BitmapImportTest, TransparentBitmapsGetATransparencyChunk) {
     EXPECT_EQ(SavedTransparency(image), (Bytes{0, 10, 0, 20, 0, 30}));
     EXPECT_EQ(image.TransparencyKind(), 1);
 
-    vcl::DibFormat format{2, 2, 4};
+    core::DibFormat format{2, 2, 4};
     format.colors = {{1, 1, 1, 0}, {2, 2, 2, 0}, {3, 3, 3, 0}, {30, 20, 10, 0}, {30, 20, 10, 0}};
-    vcl::TBitmap indexed = BitmapOf(format);
+    core::TBitmap indexed = BitmapOf(format);
     indexed.Transparent = true;
     indexed.TransparentColor = 0x1E140A;
     image.Assign(&indexed);
@@ -125,9 +125,9 @@ TEST(BitmapImportTest, TransparentBitmapsGetATransparencyChunk) {
 }
 
 TEST(BitmapImportTest, AnUnmatchedTransparentColourLeavesEveryEntryOpaque) {
-    vcl::DibFormat format{2, 2, 1};
+    core::DibFormat format{2, 2, 1};
     format.colors = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-    vcl::TBitmap bitmap = BitmapOf(format);
+    core::TBitmap bitmap = BitmapOf(format);
     bitmap.Transparent = true;
     bitmap.TransparentColor = 0x123456;
     TPNGObject image;
@@ -136,21 +136,21 @@ TEST(BitmapImportTest, AnUnmatchedTransparentColourLeavesEveryEntryOpaque) {
 }
 
 // A device bitmap that reports any record and may fail to deliver its pixels.
-class FakeBitmap : public vcl::DeviceBitmap {
+class FakeBitmap : public core::DeviceBitmap {
 public:
-    FakeBitmap(vcl::BitmapRecord record, bool delivers) : FRecord(record), FDelivers(delivers) {}
-    vcl::BitmapRecord GetObject() const override { return FRecord; }
-    int GetDIBits(int, int scanLines, void*, vcl::BitmapInfo&) const override { return FDelivers ? scanLines : 0; }
+    FakeBitmap(core::BitmapRecord record, bool delivers) : FRecord(record), FDelivers(delivers) {}
+    core::BitmapRecord Record() const override { return FRecord; }
+    int GetDIBits(int, int scanLines, void*, core::BitmapInfo&) const override { return FDelivers ? scanLines : 0; }
 
 private:
-    vcl::BitmapRecord FRecord;
+    core::BitmapRecord FRecord;
     bool FDelivers;
 };
 
 TEST(BitmapImportTest, BitmapsWithoutUsablePixelsAreRefusedAndTheImageKept) {
     struct Case {
         const char* name;
-        vcl::BitmapRecord record;
+        core::BitmapRecord record;
         bool delivers;
         std::string_view message;
     };
@@ -164,19 +164,19 @@ TEST(BitmapImportTest, BitmapsWithoutUsablePixelsAreRefusedAndTheImageKept) {
     };
     for (const Case& c : cases) {
         TPNGObject image;
-        vcl::TBitmap original = BitmapOf({3, 3, 24});
+        core::TBitmap original = BitmapOf({3, 3, 24});
         image.Assign(&original);
-        vcl::TBitmap bitmap(std::make_unique<FakeBitmap>(c.record, c.delivers));
+        core::TBitmap bitmap(std::make_unique<FakeBitmap>(c.record, c.delivers));
         try {
             image.Assign(&bitmap);
             ADD_FAILURE() << c.name << ": imported";
-        } catch (const vcl::Exception& e) {
+        } catch (const core::Exception& e) {
             EXPECT_EQ(e.what(), std::string(c.message)) << c.name;
         }
         EXPECT_EQ(image.GetWidth(), 3) << c.name << ": the previous image is kept";
     }
     TPNGObject image;
-    vcl::TBitmap empty;
+    core::TBitmap empty;
     EXPECT_THROW(image.Assign(&empty), EPngError);
 }
 

@@ -32,7 +32,7 @@ TEST(HeaderBuffersTest, EachFormatGetsItsBufferLayout) {
         SCOPED_TRACE(testing::Message() << "colour type " << int(c.colorType) << ", depth " << int(c.bitDepth));
         TPNGObject image;
         const TChunkIHDR& header = pngtest::BuildImage(image, 7, 3, c.colorType, c.bitDepth);
-        const vcl::BitmapInfoHeader& info = header.DibInfo.bmiHeader;
+        const core::BitmapInfoHeader& info = header.DibInfo.bmiHeader;
         EXPECT_EQ(info.biSize, 40u);
         EXPECT_EQ(info.biWidth, 7);
         EXPECT_EQ(info.biHeight, 3);
@@ -68,7 +68,7 @@ TEST(HeaderBuffersTest, GreyImagesGetAGreyRampPaddedWithBlack) {
     const std::uint8_t expected[16] = {0, 85, 170, 255};
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(entries[i], (PaletteEntry{expected[i], expected[i], expected[i], 0})) << i;
-        EXPECT_EQ(header.DibInfo.bmiColors[i], (vcl::RGBQuad{expected[i], expected[i], expected[i], 0})) << i;
+        EXPECT_EQ(header.DibInfo.bmiColors[i], (core::RGBQuad{expected[i], expected[i], expected[i], 0})) << i;
     }
 }
 

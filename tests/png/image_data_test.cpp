@@ -183,7 +183,7 @@ TEST(ImageDataTest, AZlibErrorFailsTheSaveBeforeAnyImageData) {
     TPNGObject image;
     pngtest::BuildImage(image, 4, 4, 2, 8);
     image.DeflateLevel = 10;
-    vcl::TMemoryStream stream;
+    core::TMemoryStream stream;
     try {
         image.SaveToStream(stream);
         FAIL() << "saved with an invalid compression level";
@@ -211,7 +211,7 @@ TEST(ImageDataTest, ImagesWithoutAnEncodingAreRefused) {
         TPNGObject image;
         TChunkIHDR& header = pngtest::BuildImage(image, 4, 4, 2, 8);
         c.spoil(image, header);
-        vcl::TMemoryStream stream;
+        core::TMemoryStream stream;
         EXPECT_THROW(image.ChunkSequence.ItemAt(1)->WriteChunk(stream), EPngError) << c.name;
         EXPECT_TRUE(stream.Bytes().empty()) << c.name;
     }
@@ -222,8 +222,8 @@ TEST(ImageDataTest, ImageDataWithoutAHeaderFirstIsAnInvalidCast) {
     image.ChunkSequence.Append(new TChunkIEND(image));
     auto* data = new TChunkIDAT(image);
     image.ChunkSequence.Append(data);
-    vcl::TMemoryStream stream;
-    EXPECT_THROW(data->WriteChunk(stream), vcl::EInvalidCast);
+    core::TMemoryStream stream;
+    EXPECT_THROW(data->WriteChunk(stream), core::EInvalidCast);
     EXPECT_TRUE(stream.Bytes().empty());
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/memory_dib.h"
+#include "core/memory_dib.h"
 #include "png/pngimage.h"
 #include "png_test_image.h"
 #include "support/error_message.h"
@@ -58,7 +58,7 @@ TEST(ImageObjectTest, OnlyAHeaderInFirstPlaceCountsAsHeader) {
     EXPECT_FALSE(image.HasHeader());
     EXPECT_EQ(image.GetWidth(), 0);
     EXPECT_THROW(image.HeaderChunk(), EPNGHeaderNotPresent);
-    EXPECT_THROW(image.ChunkSequence.ItemAt(0)->OwnerHeader(), vcl::EInvalidCast);
+    EXPECT_THROW(image.ChunkSequence.ItemAt(0)->OwnerHeader(), core::EInvalidCast);
 }
 
 TEST(ChunkRegistryTest, TypesMapToTheirClassesExactly) {
@@ -90,7 +90,7 @@ TEST(ChunkRegistryTest, WithoutTheRegistryEveryTypeGetsThePlainChunk) {
 }
 
 TEST(PictureRegistryTest, ThePngClassIsRegisteredForItsExtension) {
-    const vcl::TPicture::FileFormat* format = vcl::TPicture::FindFileFormat("png");
+    const core::TPicture::FileFormat* format = core::TPicture::FindFileFormat("png");
     ASSERT_NE(format, nullptr);
     EXPECT_EQ(format->description, "Portable Network Graphics");
     EXPECT_EQ(format->graphicClass, &TPNGObject::GraphicClass);
@@ -215,8 +215,8 @@ TEST(ImageCopyTest, AlphaPlanesAreCopied) {
 TEST(ImageCopyTest, AssignToAnotherImageCopiesAndToOtherClassesFails) {
     TPNGObject source;
     pngtest::BuildImage(source, 2, 2, 0, 8);
-    vcl::TBitmap bitmap;
-    EXPECT_EQ(MessageOf<vcl::EConvertError>([&] { bitmap.Assign(&source); }), "Cannot assign a TPNGObject to a TBitmap");
+    core::TBitmap bitmap;
+    EXPECT_EQ(MessageOf<core::EConvertError>([&] { bitmap.Assign(&source); }), "Cannot assign a TPNGObject to a TBitmap");
 }
 
 TEST(ChunkCopyTest, ChunksWithAClassTestRefuseOtherClasses) {
@@ -256,7 +256,7 @@ TEST(TransparencyKindTest, FollowsColourTypeAndTransparencyChunk) {
 // The message table, written out: a changed text must fail here.
 template <class E>
 std::string Signalled(std::string_view text) {
-    static_assert(std::is_base_of_v<vcl::Exception, E>);
+    static_assert(std::is_base_of_v<core::Exception, E>);
     return MessageOf<E>([&] { SignalError<E>(text); });
 }
 

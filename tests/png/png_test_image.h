@@ -30,7 +30,7 @@ inline png::TChunkIHDR& BuildImage(png::TPNGObject& image, std::uint32_t width, 
 }
 
 inline std::vector<std::uint8_t> SaveToBytes(png::TPNGObject& image) {
-    vcl::TMemoryStream stream;
+    core::TMemoryStream stream;
     image.SaveToStream(stream);
     return stream.Bytes();
 }

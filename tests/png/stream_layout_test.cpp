@@ -17,7 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 using testsupport::ReadChunks;
 
 Bytes Save(png::TChunk& chunk) {
-    vcl::TMemoryStream stream;
+    core::TMemoryStream stream;
     chunk.WriteChunk(stream);
     return stream.Bytes();
 }
@@ -136,7 +136,7 @@ TEST(StreamLayoutTest, ACompressedTextThatCannotBeCompressedFailsTheSave) {
     image.ChunkSequence.Append(text);
     image.ChunkSequence.Append(new png::TChunkIEND(image));
     image.DeflateLevel = 10;
-    vcl::TMemoryStream stream;
+    core::TMemoryStream stream;
     EXPECT_EQ(testsupport::MessageOf<png::EPngError>([&] { image.SaveToStream(stream); }),
               "Could not compress the image data.\r\n Description: stream error (-2)");
     EXPECT_EQ(stream.Bytes().size(), 8u) << "nothing after the signature";
@@ -208,7 +208,7 @@ TEST(StreamLayoutTest, EveryShortWriteFailsTheSave) {
     const std::size_t size = pngtest::SaveToBytes(image).size();
     for (std::size_t room = 0; room < size; ++room) {
         testsupport::LimitedStream sink(room);
-        EXPECT_THROW(image.SaveToStream(sink), vcl::EWriteError) << "room for " << room << " of " << size << " bytes";
+        EXPECT_THROW(image.SaveToStream(sink), core::EWriteError) << "room for " << room << " of " << size << " bytes";
     }
     testsupport::LimitedStream enough(size);
     EXPECT_NO_THROW(image.SaveToStream(enough));

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/vcl/graphics.h"
-#include "platform/vcl/memory_dib.h"
+#include "core/graphics.h"
+#include "core/memory_dib.h"
 #include "png/png_image.h"
 #include "png_oracle/oracle_checks.h"
 
@@ -22,12 +22,12 @@ using pngoracle::Bytes;
 using pngoracle::PatternByte;
 using Layout = std::vector<std::string>;
 
-constexpr std::int32_t kWidth = 37;
-constexpr std::int32_t kHeight = 9;
+constexpr std::int32_t ImageWidth = 37;
+constexpr std::int32_t ImageHeight = 9;
 
 // Entry i: red i, green 255 - i, blue 128 + i / 2; never black.
-std::vector<vcl::RGBQuad> ColourTable(std::size_t count) {
-    std::vector<vcl::RGBQuad> table;
+std::vector<core::RGBQuad> ColourTable(std::size_t count) {
+    std::vector<core::RGBQuad> table;
     for (std::size_t i = 0; i < count; ++i)
         table.push_back({static_cast<std::uint8_t>(0x80 | i / 2), static_cast<std::uint8_t>(255 - i),
                          static_cast<std::uint8_t>(i), 0});
@@ -46,8 +46,8 @@ std::uint32_t RawPixel(int bitCount, std::uint32_t x, std::uint32_t y) {
     return value;
 }
 
-std::unique_ptr<vcl::MemoryDib> MakeDib(vcl::DibFormat format) {
-    auto dib = std::make_unique<vcl::MemoryDib>(std::move(format));
+std::unique_ptr<core::MemoryDib> MakeDib(core::DibFormat format) {
+    auto dib = std::make_unique<core::MemoryDib>(std::move(format));
     const int bits = dib->Format().bitCount;
     for (int y = 0; y < dib->Height(); ++y) {
         std::uint8_t* row = dib->ScanLine(y);
@@ -64,7 +64,7 @@ std::unique_ptr<vcl::MemoryDib> MakeDib(vcl::DibFormat format) {
     return dib;
 }
 
-Bytes SaveAssigned(vcl::TBitmap& bitmap) {
+Bytes SaveAssigned(core::TBitmap& bitmap) {
     png::TPNGObject image;
     image.Assign(&bitmap);
     return pngoracle::SaveToBytes(image);
@@ -90,7 +90,7 @@ struct DibCase {
     std::size_t colourCount;                     // of the indexed ones; fewer than 2^bitCount
 };
 
-const DibCase kDibCases[] = {
+const DibCase DibCases[] = {
     {"Indexed1", 1, 0, 0, 0, 1},
     {"Indexed4", 4, 0, 0, 0, 11},
     {"Indexed8", 8, 0, 0, 0, 200},
@@ -104,8 +104,8 @@ void PrintTo(const DibCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<std::uint16_t> ExpectedSamples(const DibCase& c) {
     std::vector<std::uint16_t> samples;
-    for (std::uint32_t y = 0; y < kHeight; ++y) {
-        for (std::uint32_t x = 0; x < kWidth; ++x) {
+    for (std::uint32_t y = 0; y < ImageHeight; ++y) {
+        for (std::uint32_t x = 0; x < ImageWidth; ++x) {
             const std::uint32_t pixel = RawPixel(c.bitCount, x, y);
             if (IsIndexed(c.bitCount)) {
                 samples.push_back(static_cast<std::uint16_t>(pixel));
@@ -129,7 +129,7 @@ class BitmapImport : public testing::TestWithParam<std::tuple<DibCase, bool>> {}
 
 TEST_P(BitmapImport, LibpngSeesTheBitmapsColours) {
     const auto& [c, topDown] = GetParam();
-    vcl::TBitmap bitmap(MakeDib({kWidth, topDown ? -kHeight : kHeight, c.bitCount, c.redMask, c.greenMask, c.blueMask,
+    core::TBitmap bitmap(MakeDib({ImageWidth, topDown ? -ImageHeight : ImageHeight, c.bitCount, c.redMask, c.greenMask, c.blueMask,
                                  ColourTable(c.colourCount)}));
     const Bytes file = SaveAssigned(bitmap);
 
@@ -139,7 +139,7 @@ TEST_P(BitmapImport, LibpngSeesTheBitmapsColours) {
     pngoracle::ExpectWellFormed(*chunks, 65535);
     const Layout layout = indexed ? Layout{"IHDR", "PLTE", "IDAT", "IEND"} : Layout{"IHDR", "IDAT", "IEND"};
     EXPECT_EQ(pngoracle::ChunkLayout(*chunks), layout);
-    pngoracle::ExpectFilterTypes(*chunks, {kWidth, kHeight, indexed ? c.bitCount : 24, false},
+    pngoracle::ExpectFilterTypes(*chunks, {ImageWidth, ImageHeight, indexed ? c.bitCount : 24, false},
                                  png::FilterBit(png::pfSub));
 
     const auto decoded = pngoracle::DecodeOrFail(file);
@@ -153,35 +153,35 @@ TEST_P(BitmapImport, LibpngSeesTheBitmapsColours) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDepth, BitmapImport, testing::Combine(testing::ValuesIn(kDibCases), testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(EveryDepth, BitmapImport, testing::Combine(testing::ValuesIn(DibCases), testing::Bool()),
                          [](const testing::TestParamInfo<BitmapImport::ParamType>& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "TopDown" : "BottomUp");
                          });
 
 // 0x00BBGGRR, as a TColor holds it.
-constexpr vcl::TColor Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+constexpr core::TColor Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return red | green << 8 | blue << 16;
 }
 
 struct KeyCase {
     const char* name;
     std::uint16_t bitCount;
-    std::vector<vcl::RGBQuad> colours;
-    vcl::TColor key;
+    std::vector<core::RGBQuad> colours;
+    core::TColor key;
     Bytes expectedTransparency;  // tRNS data as stored
 };
 
-const vcl::RGBQuad kKeyQuad{30, 20, 10, 0};  // blue, green, red
-const vcl::RGBQuad kOther1{1, 1, 1, 0}, kOther2{2, 2, 2, 0}, kOther3{3, 3, 3, 0};
+const core::RGBQuad KeyQuad{30, 20, 10, 0};  // blue, green, red
+const core::RGBQuad Other1{1, 1, 1, 0}, Other2{2, 2, 2, 0}, Other3{3, 3, 3, 0};
 
-const KeyCase kKeyCases[] = {
+const KeyCase KeyCases[] = {
     {"Truecolour", 24, {}, Rgb(10, 20, 30), {0, 10, 0, 20, 0, 30}},
-    {"PaletteFirstMatchAtEntry3", 8, {kOther1, kOther2, kOther3, kKeyQuad, kOther1, kKeyQuad}, Rgb(10, 20, 30),
+    {"PaletteFirstMatchAtEntry3", 8, {Other1, Other2, Other3, KeyQuad, Other1, KeyQuad}, Rgb(10, 20, 30),
      {255, 255, 255, 0}},
-    {"PaletteMatchAtEntry0", 1, {kKeyQuad, kOther1}, Rgb(10, 20, 30), {0}},
+    {"PaletteMatchAtEntry0", 1, {KeyQuad, Other1}, Rgb(10, 20, 30), {0}},
     // Entries behind a short colour table are black.
-    {"PaletteBlackBehindShortTable", 4, {kOther1, kOther2, kOther3}, Rgb(0, 0, 0), {255, 255, 255, 0}},
+    {"PaletteBlackBehindShortTable", 4, {Other1, Other2, Other3}, Rgb(0, 0, 0), {255, 255, 255, 0}},
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -190,7 +190,7 @@ class BitmapImportKeyColour : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(BitmapImportKeyColour, TrnsMakesTheKeyColourTransparent) {
     const KeyCase& c = GetParam();
-    vcl::TBitmap bitmap(MakeDib({kWidth, kHeight, c.bitCount, 0, 0, 0, c.colours}));
+    core::TBitmap bitmap(MakeDib({ImageWidth, ImageHeight, c.bitCount, 0, 0, 0, c.colours}));
     bitmap.Transparent = true;
     bitmap.TransparentColor = c.key;
     const Bytes file = SaveAssigned(bitmap);
@@ -206,7 +206,7 @@ TEST_P(BitmapImportKeyColour, TrnsMakesTheKeyColourTransparent) {
     EXPECT_EQ(decoded->transparency, c.expectedTransparency);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, BitmapImportKeyColour, testing::ValuesIn(kKeyCases),
+INSTANTIATE_TEST_SUITE_P(Keys, BitmapImportKeyColour, testing::ValuesIn(KeyCases),
                          [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 // A key colour that no palette entry holds must not turn any entry
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, BitmapImportKeyColour, testing::ValuesIn(kKeyCase
 TEST(BitmapImportKeyColourMissing, PaletteStaysOpaqueAndValid) {
     for (std::uint16_t bitCount : {1, 4, 8}) {
         SCOPED_TRACE("bits per pixel " + std::to_string(bitCount));
-        vcl::TBitmap bitmap(MakeDib({kWidth, kHeight, bitCount, 0, 0, 0, ColourTable(std::size_t{1} << bitCount)}));
+        core::TBitmap bitmap(MakeDib({ImageWidth, ImageHeight, bitCount, 0, 0, 0, ColourTable(std::size_t{1} << bitCount)}));
         bitmap.Transparent = true;
         bitmap.TransparentColor = Rgb(1, 2, 3);
         const Bytes file = SaveAssigned(bitmap);

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/vcl/graphics.h"
-#include "platform/vcl/memory_dib.h"
+#include "core/graphics.h"
+#include "core/memory_dib.h"
 #include "png/png_image.h"
 #include "png_oracle/oracle_checks.h"
 
@@ -43,8 +43,8 @@ RgbImage MakeImage(std::uint32_t width, std::uint32_t height, SampleFunction sam
 // Saved the way the program saves a capture: a bottom-up 24-bit device
 // bitmap assigned to a fresh image with its default settings.
 Bytes SaveAsCapture(const RgbImage& image) {
-    auto dib = std::make_unique<vcl::MemoryDib>(
-        vcl::DibFormat{static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), 24, 0, 0, 0, {}});
+    auto dib = std::make_unique<core::MemoryDib>(
+        core::DibFormat{static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), 24, 0, 0, 0, {}});
     for (std::uint32_t y = 0; y < image.height; ++y) {
         std::uint8_t* target = dib->ScanLine(static_cast<int>(y));
         const std::uint8_t* source = image.Row(y);
@@ -54,7 +54,7 @@ Bytes SaveAsCapture(const RgbImage& image) {
             target[3 * x + 2] = source[3 * x];
         }
     }
-    vcl::TBitmap bitmap(std::move(dib));
+    core::TBitmap bitmap(std::move(dib));
     png::TPNGObject png;
     png.Assign(&bitmap);
     return pngoracle::SaveToBytes(png);
@@ -136,7 +136,7 @@ std::uint8_t Noise(std::uint32_t x, std::uint32_t y, std::uint32_t c) {
 
 std::uint8_t Flat(std::uint32_t, std::uint32_t, std::uint32_t c) { return static_cast<std::uint8_t>(0x40 + c * 0x30); }
 
-const SyntheticCase kSyntheticCases[] = {
+const SyntheticCase SyntheticCases[] = {
     {"Gradient", 160, 120, Gradient},
     {"Noise", 97, 61, Noise},
     {"Flat", 128, 96, Flat},
@@ -152,7 +152,7 @@ TEST_P(LibpngParity, ImageDataEqualsLibpngsByteForByte) {
     ExpectSameImageData(MakeImage(c.width, c.height, c.sample));
 }
 
-INSTANTIATE_TEST_SUITE_P(Synthetic, LibpngParity, testing::ValuesIn(kSyntheticCases),
+INSTANTIATE_TEST_SUITE_P(Synthetic, LibpngParity, testing::ValuesIn(SyntheticCases),
                          [](const testing::TestParamInfo<SyntheticCase>& info) { return info.param.name; });
 
 TEST(LibpngParityCorpus, ScreenshotImageDataEqualsLibpngsByteForByte) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/vcl/classes.h"
+#include "core/classes.h"
 #include "support/png_lines.h"
 
 namespace pngoracle {
@@ -17,7 +17,7 @@ using testsupport::RawChunk;
 }  // namespace
 
 Bytes SaveToBytes(png::TPNGObject& image) {
-    vcl::TMemoryStream stream;
+    core::TMemoryStream stream;
     image.SaveToStream(stream);
     return stream.Bytes();
 }

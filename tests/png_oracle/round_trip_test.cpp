@@ -27,7 +27,7 @@ void PrintTo(const Format& format, std::ostream* os) {
     *os << "colour type " << int{format.colorType} << ", bit depth " << int{format.bitDepth};
 }
 
-constexpr Format kFormats[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8},  {0, 16}, {2, 8},  {2, 16}, {3, 1},
+constexpr Format FormatCases[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8},  {0, 16}, {2, 8},  {2, 16}, {3, 1},
                                {3, 2}, {3, 4}, {3, 8}, {4, 8},  {4, 16}, {6, 8},  {6, 16}};
 
 struct FilterSet {
@@ -35,7 +35,7 @@ struct FilterSet {
     std::uint8_t filters;
 };
 
-const FilterSet kFilterSets[] = {
+const FilterSet FilterSets[] = {
     {"Sub", png::FilterBit(png::pfSub)},
     {"None", png::FilterBit(png::pfNone)},
     {"Up+Paeth", static_cast<std::uint8_t>(png::FilterBit(png::pfUp) | png::FilterBit(png::pfPaeth))},
@@ -50,7 +50,7 @@ struct Shape {
     std::int32_t idatLimit;
 };
 
-constexpr Shape kShapes[] = {{1, 1, 65535},   {3, 2, 65535}, {7, 5, 65535}, {13, 11, 16},
+constexpr Shape ShapeCases[] = {{1, 1, 65535},   {3, 2, 65535}, {7, 5, 65535}, {13, 11, 16},
                              {33, 17, 65535}, {301, 3, 61},  {5, 67, 65535}};
 
 int Channels(std::uint8_t colorType) {
@@ -168,8 +168,8 @@ class HandBuiltImageRoundTrip : public testing::TestWithParam<std::tuple<Format,
 
 TEST_P(HandBuiltImageRoundTrip, LibpngReadsEverySampleBack) {
     const auto& [format, interlace] = GetParam();
-    for (const FilterSet& filterSet : kFilterSets) {
-        for (const Shape& shape : kShapes) {
+    for (const FilterSet& filterSet : FilterSets) {
+        for (const Shape& shape : ShapeCases) {
             SCOPED_TRACE(std::string("filters ") + filterSet.name + ", " + std::to_string(shape.width) + "x" +
                          std::to_string(shape.height) + ", IdatLimit " + std::to_string(shape.idatLimit));
             png::TPNGObject image;
@@ -205,7 +205,7 @@ std::string CaseName(const testing::TestParamInfo<HandBuiltImageRoundTrip::Param
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPacker, HandBuiltImageRoundTrip,
-                         testing::Combine(testing::ValuesIn(kFormats), testing::Values<std::uint8_t>(0, 1)),
+                         testing::Combine(testing::ValuesIn(FormatCases), testing::Values<std::uint8_t>(0, 1)),
                          CaseName);
 
 }  // namespace

@@ -29,7 +29,7 @@ struct BadInputCase {
     std::string prefix = "screen";
     sim::DesktopSpec desktop{64, 48, 32, 0};
     // An active window to capture instead of the screen; none when empty.
-    std::optional<vcl::TRect> activeWindow;
+    std::optional<core::TRect> activeWindow;
     Scene scene = Scene::Plain;
     // The Windows path of the saved picture and its size, or the message shown.
     std::string savedAs;
@@ -97,11 +97,11 @@ std::vector<BadInputCase> SizeCases() {
         RefusedScreen("Screen65536x65536", 65536, 65536, 32, NoMemory),
     };
     BadInputCase empty{"ActiveWindow0x0"};
-    empty.activeWindow = vcl::TRect{10, 10, 10, 10};
+    empty.activeWindow = core::TRect{10, 10, 10, 10};
     empty.error = "The active window has no area to capture.";
     cases.push_back(empty);
     BadInputCase tiny{"ActiveWindow1x1"};
-    tiny.activeWindow = vcl::TRect{10, 10, 11, 11};
+    tiny.activeWindow = core::TRect{10, 10, 11, 11};
     tiny.savedAs = Output + "screen001.png";
     tiny.width = tiny.height = 1;
     cases.push_back(tiny);

@@ -46,7 +46,7 @@ public:
 
 private:
     reliability::ProgramSession FSession{sim::DesktopSpec{32, 24, 32, 0}};
-    vcl::HWND FWindow;
+    core::HWND FWindow;
 };
 
 TEST(SoakTest, AThousandCapturesInARowHoldNoMoreThanTheFirstFew) {

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/vcl/classes.h"
+#include "core/classes.h"
 
 namespace testsupport {
 
-class LimitedStream : public vcl::TStream {
+class LimitedStream : public core::TStream {
 public:
     explicit LimitedStream(std::size_t room) : FRoom(room) {}
 

@@ -54,14 +54,14 @@ std::vector<TestImage> FormatCases() {
     return cases;
 }
 
-std::vector<std::uint8_t> TopDownBgr(const vcl::MemoryDib& dib) {
-    vcl::BitmapInfo info{};
+std::vector<std::uint8_t> TopDownBgr(const core::MemoryDib& dib) {
+    core::BitmapInfo info{};
     info.bmiHeader.biSize = 40;
     info.bmiHeader.biWidth = dib.Format().width;
     info.bmiHeader.biHeight = -dib.Height();
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
-    const auto stride = static_cast<std::size_t>(vcl::MemoryDib::RowBytes(dib.Format().width, 24));
+    const auto stride = static_cast<std::size_t>(core::MemoryDib::RowBytes(dib.Format().width, 24));
     std::vector<std::uint8_t> bgr(stride * static_cast<std::size_t>(dib.Height()));
     EXPECT_EQ(dib.GetDIBits(0, dib.Height(), bgr.data(), info), dib.Height());
     return bgr;
@@ -71,9 +71,9 @@ class BmpReaderFormats : public testing::TestWithParam<TestImage> {};
 
 TEST_P(BmpReaderFormats, KeepsFormatRowsAndColours) {
     const TestImage& image = GetParam();
-    const vcl::MemoryDib dib = bmp::ReadBmp(bmptest::WriteBmp(image));
+    const core::MemoryDib dib = bmp::ReadBmp(bmptest::WriteBmp(image));
 
-    const vcl::DibFormat& format = dib.Format();
+    const core::DibFormat& format = dib.Format();
     EXPECT_EQ(format.width, image.width);
     EXPECT_EQ(format.height, image.topDown ? -image.height : image.height);
     EXPECT_EQ(format.bitCount, image.bitCount);
@@ -90,7 +90,7 @@ TEST_P(BmpReaderFormats, KeepsFormatRowsAndColours) {
     }
 
     const std::vector<std::uint8_t> bgr = TopDownBgr(dib);
-    const auto stride = static_cast<std::size_t>(vcl::MemoryDib::RowBytes(image.width, 24));
+    const auto stride = static_cast<std::size_t>(core::MemoryDib::RowBytes(image.width, 24));
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const auto rgb = bmptest::ExpectedRgb(image, x, y);
@@ -107,7 +107,7 @@ TEST(BmpReader, PacksIndexedRowsOfEveryWidth) {
         for (int width = 1; width <= 17; ++width) {
             TestImage image = bmptest::MakeImage("", bits, width, 3, false, HeaderKind::Info);
             image.paddingByte = 0xFF;
-            const vcl::MemoryDib dib = bmp::ReadBmp(bmptest::WriteBmp(image));
+            const core::MemoryDib dib = bmp::ReadBmp(bmptest::WriteBmp(image));
             for (int y = 0; y < 3; ++y)
                 ASSERT_EQ(std::vector<std::uint8_t>(dib.ScanLine(y), dib.ScanLine(y) + dib.Stride()),
                           bmptest::PackedRow(image, y, 0))
@@ -121,7 +121,7 @@ TEST(BmpReader, IgnoresMaskFieldsOfUncompressedV4Headers) {
     bmptest::Poke32(file, offset::Masks, 0xF800);
     bmptest::Poke32(file, offset::Masks + 4, 0x07E0);
     bmptest::Poke32(file, offset::Masks + 8, 0x001F);
-    const vcl::MemoryDib dib = bmp::ReadBmp(file);
+    const core::MemoryDib dib = bmp::ReadBmp(file);
     EXPECT_EQ(dib.Format().redMask, bmptest::Masks555.red);
     EXPECT_EQ(dib.Format().greenMask, bmptest::Masks555.green);
     EXPECT_EQ(dib.Format().blueMask, bmptest::Masks555.blue);
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(BadFiles, BmpReaderRefuses, testing::ValuesIn(BadInputs
 // Reading any bytes either yields a bitmap the file can hold or raises EBmpError.
 void ExpectReadOrRefuse(const std::vector<std::uint8_t>& file, const std::string& what) {
     try {
-        const vcl::MemoryDib dib = bmp::ReadBmp(file);
+        const core::MemoryDib dib = bmp::ReadBmp(file);
         EXPECT_LE(dib.Stride() * static_cast<std::size_t>(dib.Height()), file.size()) << what;
     } catch (const bmp::EBmpError&) {
     } catch (const std::exception& error) {

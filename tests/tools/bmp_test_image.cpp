@@ -136,7 +136,7 @@ std::vector<std::uint8_t> WriteBmp(const TestImage& image) {
         for (std::uint32_t value : {LcsGmImages, 0u, 0u, 0u}) Put(file, value, 4);
     if (masksAfterHeader)
         for (std::uint32_t value : {masks.red, masks.green, masks.blue}) Put(file, value, 4);
-    for (const vcl::RGBQuad& color : image.colors)
+    for (const core::RGBQuad& color : image.colors)
         file.insert(file.end(), {color.rgbBlue, color.rgbGreen, color.rgbRed, color.rgbReserved});
     file.resize(file.size() + image.gap, 0xEE);
     for (int stored = 0; stored < image.height; ++stored) {
@@ -147,8 +147,8 @@ std::vector<std::uint8_t> WriteBmp(const TestImage& image) {
     return file;
 }
 
-vcl::MemoryDib MakeDib(const TestImage& image) {
-    vcl::DibFormat format;
+core::MemoryDib MakeDib(const TestImage& image) {
+    core::DibFormat format;
     format.width = image.width;
     format.height = image.topDown ? -image.height : image.height;
     format.bitCount = static_cast<std::uint16_t>(image.bitCount);
@@ -159,7 +159,7 @@ vcl::MemoryDib MakeDib(const TestImage& image) {
         format.blueMask = masks.blue;
     }
     format.colors = image.colors;
-    vcl::MemoryDib dib(format);
+    core::MemoryDib dib(format);
     for (int y = 0; y < image.height; ++y) {
         const std::vector<std::uint8_t> row = PackedRow(image, y, 0);
         std::memcpy(dib.ScanLine(y), row.data(), row.size());
@@ -170,7 +170,7 @@ vcl::MemoryDib MakeDib(const TestImage& image) {
 std::array<std::uint8_t, 3> ExpectedRgb(const TestImage& image, int x, int y) {
     const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(y) * image.width + x];
     if (Indexed(image.bitCount)) {
-        const vcl::RGBQuad& color = image.colors[pixel];
+        const core::RGBQuad& color = image.colors[pixel];
         return {color.rgbRed, color.rgbGreen, color.rgbBlue};
     }
     if (image.bitCount == 24)

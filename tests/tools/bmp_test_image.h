@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/memory_dib.h"
+#include "core/memory_dib.h"
 
 namespace bmptest {
 
@@ -34,7 +34,7 @@ struct TestImage {
     HeaderKind header = HeaderKind::Info;
     bool bitfields = false;  // BI_BITFIELDS with `masks`; otherwise BI_RGB
     Masks masks;             // the layout of 16- and 32-bit pixels (BI_RGB: 5-5-5 or 8-8-8)
-    std::vector<vcl::RGBQuad> colors;  // colour table of indexed pictures, written as is
+    std::vector<core::RGBQuad> colors;  // colour table of indexed pictures, written as is
     // Pixel values, top row first: colour indices, or packed pixels as the
     // file stores them (24 bits: 0xRRGGBB).
     std::vector<std::uint32_t> pixels;
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> PackedRow(const TestImage& image, int y, std::uint8_t 
 std::vector<std::uint8_t> WriteBmp(const TestImage& image);
 
 // The same picture built directly as an in-memory bitmap, padding zero.
-vcl::MemoryDib MakeDib(const TestImage& image);
+core::MemoryDib MakeDib(const TestImage& image);
 
 // The 8-bit red, green and blue that pixel (x, y) stands for.
 std::array<std::uint8_t, 3> ExpectedRgb(const TestImage& image, int x, int y);

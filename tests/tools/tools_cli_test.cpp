@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/classes.h"
+#include "core/classes.h"
 #include "png/png_image.h"
 #include "support/libpng_decoder.h"
 #include "support/png_chunks.h"
@@ -110,10 +110,10 @@ bool IsOneLine(const std::string& text) { return !text.empty() && text.find('\n'
 
 // What the capture path writes for the same bitmap, built without the BMP reader.
 Bytes InProcessPng(const TestImage& image) {
-    vcl::TBitmap bitmap(std::make_unique<vcl::MemoryDib>(bmptest::MakeDib(image)));
+    core::TBitmap bitmap(std::make_unique<core::MemoryDib>(bmptest::MakeDib(image)));
     png::TPNGObject png;
     png.Assign(&bitmap);
-    vcl::TMemoryStream stream;
+    core::TMemoryStream stream;
     png.SaveToStream(stream);
     return stream.Bytes();
 }
@@ -126,7 +126,7 @@ void ExpectPixels(const testsupport::DecodedPng& decoded, const TestImage& image
         ASSERT_EQ(decoded.bitDepth, image.bitCount);
         ASSERT_EQ(decoded.palette.size(), std::size_t{1} << image.bitCount);
         for (std::size_t i = 0; i < image.colors.size(); ++i) {
-            const vcl::RGBQuad& color = image.colors[i];
+            const core::RGBQuad& color = image.colors[i];
             EXPECT_EQ(decoded.palette[i], (std::array<std::uint8_t, 3>{color.rgbRed, color.rgbGreen, color.rgbBlue})) << i;
         }
         for (int y = 0; y < image.height; ++y)
@@ -412,7 +412,7 @@ TEST(SampleScreenshot, WritesTheSameDesktopEveryTime) {
     ASSERT_EQ(SampleScreenshot({folder.File("b.bmp"), "320", "200"}).exitCode, 0);
     const Bytes file = testsupport::ReadFileBytes(folder.File("a.bmp"));
     EXPECT_EQ(file, testsupport::ReadFileBytes(folder.File("b.bmp")));
-    const vcl::MemoryDib dib = bmp::ReadBmp(file);
+    const core::MemoryDib dib = bmp::ReadBmp(file);
     EXPECT_EQ(dib.Format().width, 320);
     EXPECT_EQ(dib.Format().height, 200);
     EXPECT_EQ(dib.Format().bitCount, 32);
@@ -443,7 +443,7 @@ TEST(SampleScreenshot, APhotographHasTheGrainOfACamera) {
 TEST(SampleScreenshot, DefaultsTo1280By720) {
     const TempFolder folder;
     ASSERT_EQ(SampleScreenshot({folder.File("a.bmp")}).exitCode, 0);
-    const vcl::MemoryDib dib = bmp::ReadBmp(testsupport::ReadFileBytes(folder.File("a.bmp")));
+    const core::MemoryDib dib = bmp::ReadBmp(testsupport::ReadFileBytes(folder.File("a.bmp")));
     EXPECT_EQ(dib.Format().width, 1280);
     EXPECT_EQ(dib.Format().height, 720);
 }

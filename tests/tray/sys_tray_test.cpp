@@ -12,6 +12,7 @@
 
 namespace {
 
+using platform::NotifyAction;
 using tray::TSysTray;
 using vcl::TMouseButton;
 
@@ -70,12 +71,12 @@ protected:
         events.push_back(event + " @" + std::to_string(x) + "," + std::to_string(y));
     }
 
-    void Mouse(std::intptr_t message) { desktop.TrayMouse(tray->NotifyWindow(), tray->NotifyData().uID, message); }
+    void Mouse(std::intptr_t message) { desktop.TrayMouse(tray->NotifyWindow(), tray->NotifyData().id, message); }
 
-    std::vector<std::uint32_t> CallMessages() const {
-        std::vector<std::uint32_t> messages;
-        for (const sim::NotifyCall& call : desktop.NotifyCalls()) messages.push_back(call.message);
-        return messages;
+    std::vector<NotifyAction> CallActions() const {
+        std::vector<NotifyAction> actions;
+        for (const sim::NotifyCall& call : desktop.NotifyCalls()) actions.push_back(call.action);
+        return actions;
     }
 
     testsupport::TestFolder root;
@@ -89,16 +90,15 @@ protected:
 TEST_F(SysTrayTest, ShowingAddsOneIconWithTheRecordOfThisComponent) {
     tray->SetVisible(true);
     tray->SetVisible(true);
-    ASSERT_EQ(CallMessages(), (std::vector<std::uint32_t>{vcl::NIM_ADD}));
-    const vcl::NotifyIconData& added = desktop.NotifyCalls()[0].data;
-    EXPECT_EQ(added.cbSize, 88u);
-    EXPECT_EQ(added.hWnd, tray->NotifyWindow());
-    EXPECT_EQ(added.uID, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tray.get())));
-    EXPECT_EQ(added.uFlags, 7u);
-    EXPECT_EQ(added.uCallbackMessage, 1323u);
+    ASSERT_EQ(CallActions(), (std::vector<NotifyAction>{NotifyAction::Add}));
+    const platform::NotifyIconData& added = desktop.NotifyCalls()[0].data;
+    EXPECT_EQ(added.window, tray->NotifyWindow());
+    EXPECT_EQ(added.id, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tray.get())));
+    EXPECT_EQ(added.flags, 7u);
+    EXPECT_EQ(added.callbackMessage, 1323u);
     // No image of its own: the application's icon.
-    EXPECT_EQ(added.hIcon, desktop.ApplicationIcon());
-    EXPECT_STREQ(added.szTip, "");
+    EXPECT_EQ(added.icon, desktop.App().Icon());
+    EXPECT_STREQ(added.tip, "");
     EXPECT_EQ(desktop.TrayIcons().size(), 1u);
 }
 
@@ -108,7 +108,7 @@ TEST_F(SysTrayTest, HidingDeletesTheIconOnceAndHidingAgainDoesNothing) {
     tray->SetVisible(true);
     tray->SetVisible(false);
     tray->SetVisible(false);
-    EXPECT_EQ(CallMessages(), (std::vector<std::uint32_t>{vcl::NIM_ADD, vcl::NIM_DELETE}));
+    EXPECT_EQ(CallActions(), (std::vector<NotifyAction>{NotifyAction::Add, NotifyAction::Delete}));
     EXPECT_TRUE(desktop.TrayIcons().empty());
 }
 
@@ -117,26 +117,26 @@ TEST_F(SysTrayTest, HintKeepsSixtyThreeCharactersAndSendsOnlyChanges) {
     const std::string seventy(70, 'h');
     tray->SetHint(seventy);
     EXPECT_EQ(tray->Hint(), std::string(63, 'h'));
-    EXPECT_EQ(std::string(desktop.TrayIcons().begin()->second.szTip), std::string(63, 'h'));
+    EXPECT_EQ(std::string(desktop.TrayIcons().begin()->second.tip), std::string(63, 'h'));
     tray->SetHint(std::string(63, 'h'));
-    EXPECT_EQ(CallMessages(), (std::vector<std::uint32_t>{vcl::NIM_ADD, vcl::NIM_MODIFY}));
+    EXPECT_EQ(CallActions(), (std::vector<NotifyAction>{NotifyAction::Add, NotifyAction::Modify}));
 
     // While hidden a changed hint is still sent (and refused by the shell).
     tray->SetVisible(false);
     tray->SetHint("Tivalo");
-    ASSERT_EQ(CallMessages().back(), vcl::NIM_MODIFY);
+    ASSERT_EQ(CallActions().back(), NotifyAction::Modify);
     EXPECT_FALSE(desktop.NotifyCalls().back().succeeded);
     EXPECT_EQ(tray->Hint(), "Tivalo");
 }
 
 TEST_F(SysTrayTest, AnIconOfItsOwnIsShownAtTheSmallIconSize) {
     tray->SetVisible(true);
-    vcl::TIcon image(desktop);
+    vcl::TIcon image(desktop.Windows());
     image.LoadFromResource(1);
     tray->SetIcon(image);
-    ASSERT_EQ(CallMessages().back(), vcl::NIM_MODIFY);
-    const vcl::HICON shown = desktop.TrayIcons().begin()->second.hIcon;
-    ASSERT_NE(shown, desktop.ApplicationIcon());
+    ASSERT_EQ(CallActions().back(), NotifyAction::Modify);
+    const core::HICON shown = desktop.TrayIcons().begin()->second.icon;
+    ASSERT_NE(shown, desktop.App().Icon());
     const auto icon = desktop.IconOf(shown);
     EXPECT_EQ(icon.resource, 1);
     EXPECT_EQ(icon.width, 16);
@@ -193,7 +193,7 @@ TEST_F(SysTrayTest, RightPressPopsTheMenuUpAtTheCursorAfterMouseDown) {
     Mouse(RightDown);
     EXPECT_EQ(events, (std::vector<std::string>{"down right @0,0", "menu"}));
     ASSERT_EQ(desktop.PopupMenus().size(), 1u);
-    EXPECT_EQ(desktop.PopupMenus()[0].at, (vcl::TPoint{600, 470}));
+    EXPECT_EQ(desktop.PopupMenus()[0].at, (core::TPoint{600, 470}));
     EXPECT_EQ(desktop.PopupMenus()[0].captions, (std::vector<std::string>{"Show", "Quit"}));
     EXPECT_EQ(menu.PopupComponent, tray.get());
 
@@ -229,14 +229,14 @@ TEST_F(SysTrayTest, DestroyingTheMenuClearsPopupMenu) {
 TEST_F(SysTrayTest, OtherMessagesGoToTheDefaultProcedureAndReturnItsResult) {
     tray->SetVisible(true);
     desktop.DefaultProcedureResult = 77;
-    const std::uintptr_t otherIcon = tray->NotifyData().uID + 1;
+    const std::uintptr_t otherIcon = tray->NotifyData().id + 1;
     EXPECT_EQ(desktop.SendMessage(tray->NotifyWindow(), {tray::WM_TRAYNOTIFY, otherIcon, LeftDown, 0}), 77);
     EXPECT_EQ(desktop.SendMessage(tray->NotifyWindow(), {0x0010, 0, 0, 0}), 77);
     ASSERT_EQ(desktop.DefaultProcedureCalls().size(), 2u);
     EXPECT_EQ(desktop.DefaultProcedureCalls()[0].WParam, otherIcon);
     EXPECT_TRUE(events.empty());
     // A callback for this icon is answered with 0.
-    EXPECT_EQ(desktop.SendMessage(tray->NotifyWindow(), {tray::WM_TRAYNOTIFY, tray->NotifyData().uID, LeftDown, 0}),
+    EXPECT_EQ(desktop.SendMessage(tray->NotifyWindow(), {tray::WM_TRAYNOTIFY, tray->NotifyData().id, LeftDown, 0}),
               0);
 }
 
@@ -253,7 +253,7 @@ TEST_F(SysTrayTest, AnErrorInOnClickIsReportedAndTheIconGoesOn) {
 TEST_F(SysTrayTest, DestroyingAShownIconRemovesItAndItsWindow) {
     tray->SetVisible(true);
     tray.reset();
-    EXPECT_EQ(CallMessages(), (std::vector<std::uint32_t>{vcl::NIM_ADD, vcl::NIM_DELETE}));
+    EXPECT_EQ(CallActions(), (std::vector<NotifyAction>{NotifyAction::Add, NotifyAction::Delete}));
     EXPECT_TRUE(desktop.TrayIcons().empty());
     EXPECT_EQ(desktop.LiveUtilityWindows(), 0);
 }
@@ -264,9 +264,9 @@ TEST_F(SysTrayTest, AVisibleIconComesBackWhenTheShellRestarts) {
     auto hidden = MakeTray();
     desktop.RestartShell();
     ASSERT_EQ(desktop.TrayIcons().size(), 1u);
-    const vcl::NotifyIconData& icon = desktop.TrayIcons().begin()->second;
-    EXPECT_EQ(icon.uID, tray->NotifyData().uID);
-    EXPECT_STREQ(icon.szTip, "Tivalo");
+    const platform::NotifyIconData& icon = desktop.TrayIcons().begin()->second;
+    EXPECT_EQ(icon.id, tray->NotifyData().id);
+    EXPECT_STREQ(icon.tip, "Tivalo");
 }
 
 TEST_F(SysTrayTest, WithoutANotificationAreaOnlyTheIconChangeReachesTheShell) {
@@ -277,10 +277,10 @@ TEST_F(SysTrayTest, WithoutANotificationAreaOnlyTheIconChangeReachesTheShell) {
     EXPECT_TRUE(old->Visible());
     EXPECT_EQ(old->Hint(), "Tivalo");
     EXPECT_TRUE(desktop.NotifyCalls().empty());
-    vcl::TIcon image(desktop);
+    vcl::TIcon image(desktop.Windows());
     image.LoadFromResource(1);
     old->SetIcon(image);
-    EXPECT_EQ(CallMessages(), (std::vector<std::uint32_t>{vcl::NIM_MODIFY}));
+    EXPECT_EQ(CallActions(), (std::vector<NotifyAction>{NotifyAction::Modify}));
 }
 
 }  // namespace

@@ -106,14 +106,14 @@ void CheckMask(std::uint32_t mask, const char* channel, int bitCount) {
     if (bitCount < 32 && (mask >> bitCount) != 0) Refuse("invalid BMP: " + name + " exceeds the pixel size");
 }
 
-void SetMasks(vcl::DibFormat& format, std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+void SetMasks(core::DibFormat& format, std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
     format.redMask = red;
     format.greenMask = green;
     format.blueMask = blue;
 }
 
 // Fills the masks of 16- and 32-bit pixels; returns where the masks end.
-std::uint64_t ReadMasks(const FileBytes& file, const InfoHeader& header, vcl::DibFormat& format) {
+std::uint64_t ReadMasks(const FileBytes& file, const InfoHeader& header, core::DibFormat& format) {
     const std::uint64_t headerEnd = InfoHeaderOffset + header.size;
     if (header.compression == BI_RGB) {
         // Uncompressed 16- and 32-bit pixels have fixed layouts: 5-5-5 and 8-8-8.
@@ -133,7 +133,7 @@ std::uint64_t ReadMasks(const FileBytes& file, const InfoHeader& header, vcl::Di
 
 // Reads the colour table of 1-, 4- and 8-bit pixels; returns where it ends.
 std::uint64_t ReadColorTable(const FileBytes& file, const InfoHeader& header, std::uint64_t start,
-                             vcl::DibFormat& format) {
+                             core::DibFormat& format) {
     if (header.bitCount > 8) return start;
     const std::uint32_t fullSize = 1u << header.bitCount;
     if (header.colorsUsed > fullSize)
@@ -161,8 +161,8 @@ void CheckPixelRange(const FileBytes& file, std::uint64_t pixelOffset, std::uint
 
 // Copies the rows in the file's order, keeping the row padding (and any
 // unused bits of an indexed row's last byte) zero, whatever the file holds.
-void CopyRows(const FileBytes& file, std::uint64_t pixelOffset, vcl::MemoryDib& dib) {
-    const vcl::DibFormat& format = dib.Format();
+void CopyRows(const FileBytes& file, std::uint64_t pixelOffset, core::MemoryDib& dib) {
+    const core::DibFormat& format = dib.Format();
     const std::uint64_t rowBits = std::uint64_t(format.width) * format.bitCount;
     const std::size_t usedBytes = static_cast<std::size_t>((rowBits + 7) / 8);
     const auto lastByteMask = static_cast<std::uint8_t>(0xFF00u >> (rowBits % 8 ? rowBits % 8 : 8));
@@ -177,21 +177,21 @@ void CopyRows(const FileBytes& file, std::uint64_t pixelOffset, vcl::MemoryDib& 
 
 }  // namespace
 
-vcl::MemoryDib ReadBmp(std::span<const std::uint8_t> bytes) {
+core::MemoryDib ReadBmp(std::span<const std::uint8_t> bytes) {
     const FileBytes file(bytes);
     const std::uint32_t pixelOffset = ReadPixelOffset(file);
     const InfoHeader header = ReadInfoHeader(file);
     CheckPixelFormat(header);
 
-    vcl::DibFormat format{header.width, header.height, header.bitCount, 0, 0, 0, {}};
+    core::DibFormat format{header.width, header.height, header.bitCount, 0, 0, 0, {}};
     const std::uint64_t masksEnd = ReadMasks(file, header, format);
     const std::uint64_t layoutEnd = ReadColorTable(file, header, masksEnd, format);
 
     // Nothing is allocated before the file is known to hold every row.
     const std::uint64_t rows = header.height < 0 ? -std::int64_t{header.height} : header.height;
-    CheckPixelRange(file, pixelOffset, layoutEnd, vcl::MemoryDib::RowBytes(header.width, header.bitCount), rows);
+    CheckPixelRange(file, pixelOffset, layoutEnd, core::MemoryDib::RowBytes(header.width, header.bitCount), rows);
 
-    vcl::MemoryDib dib(std::move(format));
+    core::MemoryDib dib(std::move(format));
     CopyRows(file, pixelOffset, dib);
     return dib;
 }

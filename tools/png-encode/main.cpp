@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/vcl/graphics.h"
+#include "core/graphics.h"
 #include "png/pngimage.h"
 #include "tools/png-encode/bmp_reader.h"
 
@@ -114,7 +114,7 @@ void RemovePartialFile(const std::string& path) {
     if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
 }
 
-void SavePng(vcl::TBitmap& bitmap, const Options& options) {
+void SavePng(core::TBitmap& bitmap, const Options& options) {
     png::TPNGObject image;
     image.Assign(&bitmap);
     if (options.rowFilters) image.RowFilters = *options.rowFilters;
@@ -123,7 +123,7 @@ void SavePng(vcl::TBitmap& bitmap, const Options& options) {
     if (options.interlace) image.InterlaceMode = 1;
     try {
         image.SaveToFile(options.output);
-    } catch (const vcl::EFCreateError&) {
+    } catch (const core::EFCreateError&) {
         throw;  // its message names the file, and nothing was created
     } catch (const std::exception& error) {
         RemovePartialFile(options.output);
@@ -133,13 +133,13 @@ void SavePng(vcl::TBitmap& bitmap, const Options& options) {
 
 void Run(const Options& options) {
     const std::vector<std::uint8_t> bytes = ReadFile(options.input);
-    std::unique_ptr<vcl::MemoryDib> dib;
+    std::unique_ptr<core::MemoryDib> dib;
     try {
-        dib = std::make_unique<vcl::MemoryDib>(bmp::ReadBmp(bytes));
+        dib = std::make_unique<core::MemoryDib>(bmp::ReadBmp(bytes));
     } catch (const bmp::EBmpError& error) {
         throw Failure(options.input + ": " + error.what());
     }
-    vcl::TBitmap bitmap(std::move(dib));
+    core::TBitmap bitmap(std::move(dib));
     bitmap.Transparent = false;
     SavePng(bitmap, options);
 }

@@ -1,11 +1,17 @@
-// The desktop as a whole: its construction, the application services and
-// the file system.
+// The desktop as a whole: its construction and role objects, the
+// application services and the file system.
+#include "platform/sim/application.h"
+
 #include "platform/sim/desktop_state.h"
+#include "platform/sim/input.h"
+#include "platform/sim/screen.h"
+#include "platform/sim/shell.h"
+#include "platform/sim/window_stack.h"
 
 namespace sim {
 namespace {
 
-constexpr const char* kDefaultExecutable = "C:\\Program Files\\Tivalo\\tivalo.exe";
+constexpr const char* DefaultExecutable = "C:\\Program Files\\Tivalo\\tivalo.exe";
 
 std::vector<MonitorSpec> PrimaryMonitor(const DesktopSpec& spec) {
     const TRect bounds{0, 0, spec.width, spec.height};
@@ -29,11 +35,23 @@ DesktopState::DesktopState(SimulatedDesktop& owner, const DesktopSpec& spec, std
       files(std::move(fileRoot)) {}
 
 SimulatedDesktop::SimulatedDesktop(const DesktopSpec& spec, std::filesystem::path fileRoot)
-    : FState(std::make_unique<DesktopState>(*this, spec, std::move(fileRoot))) {
-    SetExecutableName(kDefaultExecutable);
+    : FState(std::make_unique<DesktopState>(*this, spec, std::move(fileRoot))),
+      FApp(std::make_unique<SimApplication>(*FState)),
+      FWindows(std::make_unique<SimWindows>(*FState)),
+      FInput(std::make_unique<SimInput>(*FState)),
+      FScreen(std::make_unique<SimScreen>(*FState)),
+      FShell(std::make_unique<SimShell>(*FState)) {
+    SetExecutableName(DefaultExecutable);
 }
 
 SimulatedDesktop::~SimulatedDesktop() = default;
+
+platform::Application& SimulatedDesktop::App() { return *FApp; }
+platform::Windows& SimulatedDesktop::Windows() { return *FWindows; }
+platform::Input& SimulatedDesktop::Input() { return *FInput; }
+platform::Screen& SimulatedDesktop::Screen() { return *FScreen; }
+platform::Shell& SimulatedDesktop::Shell() { return *FShell; }
+platform::FileSystem& SimulatedDesktop::Files() { return FState->files; }
 
 void SimulatedDesktop::MapDrive(char letter) { FState->files.MapDrive(letter); }
 void SimulatedDesktop::SetFreeDiskSpace(std::optional<std::uint64_t> bytes) { FState->files.SetFreeSpace(bytes); }
@@ -50,15 +68,18 @@ void SimulatedDesktop::SetExecutableName(const std::string& windowsPath) {
     std::filesystem::create_directories(HostPath(FState->executableName).parent_path());
 }
 
-std::string SimulatedDesktop::ExecutableName() const { return FState->executableName; }
-vcl::FileSystem& SimulatedDesktop::Files() { return FState->files; }
+void SimulatedDesktop::SetVersion(const platform::OsVersion& version) { FState->version = version; }
+bool SimulatedDesktop::Terminated() const { return FState->terminated; }
 
-void SimulatedDesktop::SetVersion(const vcl::OsVersion& version) { FState->version = version; }
-vcl::OsVersion SimulatedDesktop::Version() const { return FState->version; }
-HWND SimulatedDesktop::ApplicationWindow() const { return kApplicationWindow; }
+// --- SimApplication ----------------------------------------------------------
+
+std::string SimApplication::ExecutableName() const { return FState.executableName; }
+platform::OsVersion SimApplication::Version() const { return FState.version; }
+core::HWND SimApplication::Window() const { return ApplicationWindowHandle; }
+core::HICON SimApplication::Icon() const { return ApplicationIconHandle; }
 
 // Tests dispatch the messages themselves.
-void SimulatedDesktop::RunMessageLoop() {}
-void SimulatedDesktop::Terminate() { FTerminated = true; }
+void SimApplication::RunMessageLoop() {}
+void SimApplication::Terminate() { FState.terminated = true; }
 
 }  // namespace sim

@@ -1,5 +1,5 @@
-// The simulated desktop's internals, shared by its source files: the screen,
-// the window stack, input state, timers and files.
+// The simulated desktop's internals, shared by its role objects and source
+// files: the screen, the window stack, input state, the shell, timers and files.
 #pragma once
 
 #include <array>
@@ -16,22 +16,22 @@
 
 namespace sim {
 
-// The handle GetDesktopWindow returns; program and foreign windows get
+// The desktop window's handle; program and foreign windows get
 // handles above it.
-inline constexpr HWND kDesktopWindow = 0x10010;
+inline constexpr HWND DesktopWindowHandle = 0x10010;
 // The application's hidden window.
-inline constexpr HWND kApplicationWindow = 0x10012;
-inline constexpr vcl::HICON kApplicationIcon = 0x20001;
+inline constexpr HWND ApplicationWindowHandle = 0x10012;
+inline constexpr core::HICON ApplicationIconHandle = 0x20001;
 
 // Frame thickness and caption height of a border style, in pixels.
 struct Frame {
     int border = 0;
     int caption = 0;
 };
-Frame FrameOf(vcl::TBorderStyle style);
+Frame FrameOf(platform::TBorderStyle style);
 
 // The fill colour of a window of the program (explicit or system colour).
-Rgb ColorOf(vcl::TColor color);
+Rgb ColorOf(core::TColor color);
 
 struct WindowRecord {
     TRect bounds;
@@ -41,10 +41,10 @@ struct WindowRecord {
     std::uint8_t alpha = 255;
     Rgb fill = 0xFFFFFF;
     std::vector<Rgb> pixels;  // row-major over bounds; empty: all fill
-    vcl::WindowEvents* events = nullptr;  // null for other programs' windows
-    vcl::TBorderStyle border = vcl::TBorderStyle::bsNone;
+    platform::WindowEvents* events = nullptr;  // null for other programs' windows
+    platform::TBorderStyle border = platform::TBorderStyle::bsNone;
     std::string caption;
-    vcl::TCursor cursor = vcl::crDefault;
+    platform::TCursor cursor = platform::crDefault;
     int recreations = 0;
     TPoint mouse;  // where the mouse was last seen, in client coordinates
 
@@ -73,7 +73,8 @@ struct DesktopState {
     std::map<HWND, WindowRecord> windows;
     std::vector<HWND> order;  // every window, hidden ones too, front first
     HWND foreground = 0;
-    HWND nextHandle = kDesktopWindow + 0x10;
+    HWND nextHandle = DesktopWindowHandle + 0x10;
+    bool IsWindow(HWND window) const;
     WindowRecord& Window(HWND window);  // raises std::invalid_argument for an unknown handle
     const WindowRecord& Window(HWND window) const;
     HWND Add(WindowRecord record);      // at the top of its band
@@ -100,6 +101,20 @@ struct DesktopState {
     TPoint cursor;
     std::map<std::pair<HWND, int>, HotKeyRegistration> hotKeys;
     std::vector<HotKeyRegistration> foreignHotKeys;
+
+    // Utility windows, messages and icons (window_stack.cpp).
+    std::map<HWND, std::function<void(platform::TMessage&)>> utilityWindows;
+    std::map<std::string, std::uint32_t> windowMessages;
+    std::uint32_t nextWindowMessage = 0xC100;
+    std::vector<platform::TMessage> defaultProcedureCalls;
+    std::map<core::HICON, SimulatedDesktop::IconRecord> icons;
+    core::HICON nextIcon = ApplicationIconHandle + 1;
+
+    // The shell (shell.cpp).
+    std::vector<NotifyCall> notifyCalls;
+    std::map<std::pair<HWND, std::uint32_t>, platform::NotifyIconData> trayIcons;
+    std::vector<FolderDialogRecord> folderDialogs;
+    std::vector<OpenedDocument> openedDocuments;
     struct AtomEntry {
         std::uint16_t atom = 0;
         int references = 0;
@@ -107,38 +122,55 @@ struct DesktopState {
     std::map<std::string, AtomEntry> atoms;  // by upper-case name
     std::uint16_t nextAtom = 0xC000;
 
-    // Shell and messages (shell.cpp).
-    vcl::OsVersion version;
-    std::map<HWND, std::function<void(vcl::TMessage&)>> utilityWindows;
-    std::map<std::string, std::uint32_t> windowMessages;
-    std::uint32_t nextWindowMessage = 0xC100;
-    std::vector<vcl::TMessage> defaultProcedureCalls;
-    std::vector<NotifyCall> notifyCalls;
-    std::map<std::pair<HWND, std::uint32_t>, vcl::NotifyIconData> trayIcons;
-    std::map<vcl::HICON, SimulatedDesktop::IconRecord> icons;
-    vcl::HICON nextIcon = kApplicationIcon + 1;
-    std::vector<PopupMenuRecord> popupMenus;
-    std::vector<FolderDialogRecord> folderDialogs;
-    std::vector<ShellExecuteRecord> shellExecutes;
-
     // Timers, signals from other threads and modal loops (modal_loops.cpp).
+    std::vector<MessageBoxRecord> messageBoxes;
+    std::vector<PopupMenuRecord> popupMenus;
     std::map<int, std::shared_ptr<const std::function<void()>>> timers;
     std::vector<SimThreadSignal*> signals;
     int nextTimer = 1;
     void RunModalLoop();
     void RunSystemLoop(HWND window, std::uint32_t command);
 
-    // Graphics (gdi.cpp).
+    // Screen bitmaps (gdi.cpp).
     int liveDeviceContexts = 0;
     std::uint64_t bitmapMemory;
 
-    // Files (file_system.cpp).
-    SimFileSystem files;
+    // The application and its files (application.cpp, file_system.cpp).
+    platform::OsVersion version;
     std::string executableName;
+    bool terminated = false;
+    SimFileSystem files;
 };
 
-// A window of the program, as CreateWindow hands it out.
-class SimNativeWindow final : public vcl::NativeWindow {
+// What the program holds for an entry of one of the desktop's tables (a
+// timer, a utility window, an icon): releasing it takes the entry out.
+template <typename Interface, typename Table>
+class TableEntry : public Interface {
+public:
+    using Key = typename Table::key_type;
+    TableEntry(Table& table, Key key) : FTable(table), FKey(key) {}
+    ~TableEntry() override { FTable.erase(FKey); }
+    TableEntry(const TableEntry&) = delete;
+    TableEntry& operator=(const TableEntry&) = delete;
+
+protected:
+    Key EntryKey() const { return FKey; }
+
+private:
+    Table& FTable;
+    Key FKey;
+};
+
+// An entry that the program knows by its handle.
+template <typename Interface, typename Table>
+class HandleEntry final : public TableEntry<Interface, Table> {
+public:
+    using TableEntry<Interface, Table>::TableEntry;
+    std::uintptr_t Handle() const override { return this->EntryKey(); }
+};
+
+// A window of the program, as CreateTopLevelWindow hands it out.
+class SimNativeWindow final : public platform::NativeWindow {
 public:
     SimNativeWindow(DesktopState& state, HWND handle) : FState(state), FHandle(handle) {}
     ~SimNativeWindow() override { FState.Remove(FHandle); }
@@ -146,18 +178,18 @@ public:
     SimNativeWindow& operator=(const SimNativeWindow&) = delete;
 
     HWND Handle() const override { return FHandle; }
-    void SetStyle(const vcl::WindowStyle& style) override;
+    void SetStyle(const platform::WindowStyle& style) override;
     TRect Bounds() const override { return FState.Window(FHandle).bounds; }
     void SetBounds(const TRect& outer) override { FState.SetBounds(FHandle, outer); }
     TRect ClientRect() const override { return FState.Window(FHandle).ClientRect(); }
     bool Visible() const override { return FState.Window(FHandle).visible; }
     void SetVisible(bool visible) override;
     void BringToFront() override { FState.Activate(FHandle); }
-    void SetCursor(vcl::TCursor cursor) override { FState.Window(FHandle).cursor = cursor; }
+    void SetCursor(platform::TCursor cursor) override { FState.Window(FHandle).cursor = cursor; }
     void SystemCommand(std::uint32_t command) override { FState.RunSystemLoop(FHandle, command); }
     void ReleaseCapture() override;
-    std::unique_ptr<vcl::NativeControl> CreateControl(const vcl::ControlSpec& spec,
-                                                      vcl::ControlEvents& events) override;
+    std::unique_ptr<platform::NativeControl> CreateControl(const platform::ControlSpec& spec,
+                                                           platform::ControlEvents& events) override;
 
 private:
     DesktopState& FState;
@@ -165,9 +197,10 @@ private:
 };
 
 // A child control of a program window, found by its window and name.
-class SimControl final : public vcl::NativeControl {
+class SimControl final : public platform::NativeControl {
 public:
-    SimControl(DesktopState& state, HWND window, const vcl::ControlSpec& spec, vcl::ControlEvents& events);
+    SimControl(DesktopState& state, HWND window, const platform::ControlSpec& spec,
+               platform::ControlEvents& events);
     ~SimControl() override;
     SimControl(const SimControl&) = delete;
     SimControl& operator=(const SimControl&) = delete;
@@ -179,7 +212,7 @@ public:
     std::uint16_t HotKeyValue() const override { return FHotKey; }
     void SetHotKeyValue(std::uint16_t value) { FHotKey = value; }
     std::size_t ItemCount() const { return FItems.size(); }
-    vcl::ControlEvents& Events() const { return FEvents; }
+    platform::ControlEvents& Events() const { return FEvents; }
 
 private:
     DesktopState& FState;
@@ -189,12 +222,12 @@ private:
     std::string FText;
     int FItemIndex = -1;
     std::uint16_t FHotKey;
-    vcl::ControlEvents& FEvents;
+    platform::ControlEvents& FEvents;
 };
 
 // A signal from another thread: raising it only sets a flag, which the
 // desktop's message dispatch finds on the test's thread.
-class SimThreadSignal final : public vcl::ThreadSignal {
+class SimThreadSignal final : public platform::ThreadSignal {
 public:
     SimThreadSignal(DesktopState& state, std::function<void()> onRaised);
     ~SimThreadSignal() override;

@@ -10,36 +10,36 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/vcl/sysutils.h"
-#include "platform/windows_names.h"
+#include "core/sysutils.h"
+#include "core/windows_names.h"
 
 namespace sim {
 namespace fs = std::filesystem;
 namespace {
 
 // Windows' own descriptions of the errors that file operations meet.
-constexpr const char* kFileNotFound = "The system cannot find the file specified.";
-constexpr const char* kPathNotFound = "The system cannot find the path specified.";
-constexpr const char* kAccessDenied = "Access is denied.";
-constexpr const char* kSharingViolation = "The process cannot access the file because it is being used by another process.";
-constexpr const char* kDiskFull = "There is not enough space on the disk.";
-constexpr const char* kInvalidName = "The filename, directory name, or volume label syntax is incorrect.";
-constexpr const char* kBadNetPath = "The network path was not found.";
-constexpr const char* kNotSameDevice = "The system cannot move the file to a different disk drive.";
-constexpr const char* kNameTooLong = "The filename or extension is too long.";
+constexpr const char* FileNotFoundMessage = "The system cannot find the file specified.";
+constexpr const char* PathNotFoundMessage = "The system cannot find the path specified.";
+constexpr const char* AccessDeniedMessage = "Access is denied.";
+constexpr const char* SharingViolationMessage = "The process cannot access the file because it is being used by another process.";
+constexpr const char* DiskFullMessage = "There is not enough space on the disk.";
+constexpr const char* InvalidNameMessage = "The filename, directory name, or volume label syntax is incorrect.";
+constexpr const char* BadNetPathMessage = "The network path was not found.";
+constexpr const char* NotSameDeviceMessage = "The system cannot move the file to a different disk drive.";
+constexpr const char* NameTooLongMessage = "The filename or extension is too long.";
 
-[[noreturn]] void Fail(const std::string& text) { throw vcl::EOSError(text); }
+[[noreturn]] void Fail(const std::string& text) { throw core::EOSError(text); }
 
 [[noreturn]] void FailWithErrno(int error) {
     switch (error) {
         case ENOENT:
-        case ENOTDIR: Fail(kPathNotFound);
+        case ENOTDIR: Fail(PathNotFoundMessage);
         case EACCES:
         case EPERM:
-        case EISDIR: Fail(kAccessDenied);
+        case EISDIR: Fail(AccessDeniedMessage);
         case ENOSPC:
-        case EDQUOT: Fail(kDiskFull);
-        case ENAMETOOLONG: Fail(kNameTooLong);
+        case EDQUOT: Fail(DiskFullMessage);
+        case ENAMETOOLONG: Fail(NameTooLongMessage);
         default: Fail(std::strerror(error));
     }
 }
@@ -76,7 +76,7 @@ fs::path Entry(const fs::path& folder, const std::string& name) {
 
 // A file opened for writing, held without sharing until the stream is gone.
 // A failed write raises the system's error, as a full disk does on Windows.
-class HostFileStream final : public vcl::TStream {
+class HostFileStream final : public core::TStream {
 public:
     // Made with `lock` held.
     HostFileStream(int descriptor, fs::path path, std::mutex& lock, std::set<fs::path>& openFiles,
@@ -103,7 +103,7 @@ public:
             }
         }
         WriteAll(static_cast<const char*>(buffer), fits);
-        if (fits < count) Fail(kDiskFull);
+        if (fits < count) Fail(DiskFullMessage);
         return count;
     }
 
@@ -114,7 +114,7 @@ private:
             const ssize_t n = ::write(FDescriptor, bytes + written, count - written);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) FailWithErrno(errno);
-            if (n == 0) Fail(kDiskFull);
+            if (n == 0) Fail(DiskFullMessage);
             written += static_cast<std::size_t>(n);
         }
     }
@@ -128,7 +128,7 @@ private:
 
 // A device opened as a file (NUL, CON, COM1 ...): it takes the bytes, and
 // no file is made.
-class DeviceStream final : public vcl::TStream {
+class DeviceStream final : public core::TStream {
 public:
     std::size_t Write(const void*, std::size_t count) override { return count; }
 };
@@ -149,6 +149,8 @@ fs::path SimFileSystem::HostPath(const std::string& windowsPath) const {
     return Resolve(FullPath(windowsPath, FCurrentFolder));
 }
 
+std::string SimFileSystem::InvalidNameText() const { return InvalidNameMessage; }
+
 std::string SimFileSystem::ExpandFileName(const std::string& path) const {
     return path.empty() ? std::string() : FullPath(path, FCurrentFolder).ToString();
 }
@@ -165,10 +167,10 @@ fs::path SimFileSystem::Resolve(const WinPath& path) const {
 }
 
 fs::path SimFileSystem::Locate(const WinPath& path) const {
-    if (!std::all_of(path.parts.begin(), path.parts.end(), IsValidName)) Fail(kInvalidName);
-    if (!std::all_of(path.parts.begin(), path.parts.end(), FitsInName)) Fail(kNameTooLong);
+    if (!std::all_of(path.parts.begin(), path.parts.end(), IsValidName)) Fail(InvalidNameMessage);
+    if (!std::all_of(path.parts.begin(), path.parts.end(), FitsInName)) Fail(NameTooLongMessage);
     std::error_code error;
-    if (!fs::is_directory(VolumeRoot(path), error)) Fail(path.IsUnc() ? kBadNetPath : kPathNotFound);
+    if (!fs::is_directory(VolumeRoot(path), error)) Fail(path.IsUnc() ? BadNetPathMessage : PathNotFoundMessage);
     return Resolve(path);
 }
 
@@ -204,46 +206,46 @@ void SimFileSystem::HoldFileCreation(bool held) {
     FCreationAllowed.notify_all();
 }
 
-std::unique_ptr<vcl::TStream> SimFileSystem::CreateFile(const std::string& path) {
+std::unique_ptr<core::TStream> SimFileSystem::CreateFileStream(const std::string& path) {
     std::unique_lock<std::mutex> lock(FLock);
     FCreationAllowed.wait(lock, [this] { return !FCreationHeld; });
     const WinPath full = FullPath(path, FCurrentFolder);
     const fs::path host = Locate(full);
     std::error_code error;
-    if (full.parts.empty() || fs::is_directory(host, error)) Fail(kAccessDenied);
-    if (full.trailingSeparator) Fail(kInvalidName);
+    if (full.parts.empty() || fs::is_directory(host, error)) Fail(AccessDeniedMessage);
+    if (full.trailingSeparator) Fail(InvalidNameMessage);
     if (winnames::IsDeviceName(full.parts.back())) return std::make_unique<DeviceStream>();
-    if (IsOpen(host)) Fail(kSharingViolation);
-    if (IsReadOnly(host)) Fail(kAccessDenied);
+    if (IsOpen(host)) Fail(SharingViolationMessage);
+    if (IsReadOnly(host)) Fail(AccessDeniedMessage);
     const int descriptor = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0) FailWithErrno(errno);
     return std::make_unique<HostFileStream>(descriptor, host, FLock, FOpenFiles, FFreeSpace);
 }
 
-void SimFileSystem::ReplaceFile(const std::string& from, const std::string& to) {
+void SimFileSystem::MoveReplacing(const std::string& from, const std::string& to) {
     const std::lock_guard<std::mutex> guard(FLock);
     const WinPath source = FullPath(from, FCurrentFolder);
     const WinPath target = FullPath(to, FCurrentFolder);
     const fs::path hostSource = Locate(source);
     const fs::path hostTarget = Locate(target);
     std::error_code error;
-    if (!fs::is_directory(hostSource.parent_path(), error)) Fail(kPathNotFound);
-    if (!fs::exists(hostSource, error)) Fail(kFileNotFound);
-    if (!source.SameVolume(target)) Fail(kNotSameDevice);
-    if (target.parts.empty() || winnames::IsDeviceName(target.parts.back())) Fail(kAccessDenied);
-    if (fs::is_directory(hostSource, error) || fs::is_directory(hostTarget, error)) Fail(kAccessDenied);
-    if (IsOpen(hostSource) || IsOpen(hostTarget)) Fail(kSharingViolation);
-    if (IsReadOnly(hostTarget)) Fail(kAccessDenied);
+    if (!fs::is_directory(hostSource.parent_path(), error)) Fail(PathNotFoundMessage);
+    if (!fs::exists(hostSource, error)) Fail(FileNotFoundMessage);
+    if (!source.SameVolume(target)) Fail(NotSameDeviceMessage);
+    if (target.parts.empty() || winnames::IsDeviceName(target.parts.back())) Fail(AccessDeniedMessage);
+    if (fs::is_directory(hostSource, error) || fs::is_directory(hostTarget, error)) Fail(AccessDeniedMessage);
+    if (IsOpen(hostSource) || IsOpen(hostTarget)) Fail(SharingViolationMessage);
+    if (IsReadOnly(hostTarget)) Fail(AccessDeniedMessage);
     if (::rename(hostSource.c_str(), hostTarget.c_str()) != 0) FailWithErrno(errno);
 }
 
-void SimFileSystem::DeleteFile(const std::string& path) {
+void SimFileSystem::RemoveFile(const std::string& path) {
     try {
         const fs::path host = Locate(FullPath(path, FCurrentFolder));
         const std::lock_guard<std::mutex> guard(FLock);
         // unlink leaves folders alone, as DeleteFile does.
         if (!IsOpen(host)) ::unlink(host.c_str());
-    } catch (const vcl::EOSError&) {
+    } catch (const core::EOSError&) {
         // Failures are not reported.
     }
 }

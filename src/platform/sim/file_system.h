@@ -14,12 +14,12 @@
 #include <set>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "platform/sim/win_path.h"
 
 namespace sim {
 
-class SimFileSystem final : public vcl::FileSystem {
+class SimFileSystem final : public platform::FileSystem {
 public:
     // Drive C: exists from the start, with the current folder C:\Users\Tivalo.
     explicit SimFileSystem(std::filesystem::path root);
@@ -36,10 +36,11 @@ public:
     std::filesystem::path HostPath(const std::string& windowsPath) const;
 
     std::string ExpandFileName(const std::string& path) const override;
+    std::string InvalidNameText() const override;
     void ForceDirectories(const std::string& path) override;
-    std::unique_ptr<vcl::TStream> CreateFile(const std::string& path) override;
-    void ReplaceFile(const std::string& from, const std::string& to) override;
-    void DeleteFile(const std::string& path) override;
+    std::unique_ptr<core::TStream> CreateFileStream(const std::string& path) override;
+    void MoveReplacing(const std::string& from, const std::string& to) override;
+    void RemoveFile(const std::string& path) override;
 
 private:
     std::filesystem::path VolumeRoot(const WinPath& path) const;

@@ -1,5 +1,5 @@
-// Device contexts of windows, bitmaps in the screen's format and the block
-// copy from the screen into them.
+// Bitmaps in the screen's format, and their copies of what a window's device
+// context or the whole screen shows.
 //
 // Palettes of the indexed screen formats:
 //   8 bits: indices 0-215 are the 6x6x6 colour cube, index = 36 r + 6 g + b
@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "core/sysutils.h"
 #include "platform/sim/desktop_state.h"
-#include "platform/vcl/memory_dib.h"
-#include "platform/vcl/sysutils.h"
+#include "platform/sim/screen.h"
 
 namespace sim {
 namespace {
@@ -22,13 +22,13 @@ namespace {
 // Copies layered windows too.
 constexpr std::uint32_t CAPTUREBLT = 0x40000000;
 
-vcl::RGBQuad Quad(Rgb color) {
+core::RGBQuad Quad(Rgb color) {
     return {static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color >> 8),
             static_cast<std::uint8_t>(color >> 16), 0};
 }
 
-std::vector<vcl::RGBQuad> CubeAndGreys() {
-    std::vector<vcl::RGBQuad> colors;
+std::vector<core::RGBQuad> CubeAndGreys() {
+    std::vector<core::RGBQuad> colors;
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b) colors.push_back(Quad(static_cast<Rgb>((51 * r << 16) | (51 * g << 8) | 51 * b)));
@@ -39,16 +39,16 @@ std::vector<vcl::RGBQuad> CubeAndGreys() {
     return colors;
 }
 
-std::vector<vcl::RGBQuad> Vga() {
+std::vector<core::RGBQuad> Vga() {
     const Rgb colors[] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
                           0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-    std::vector<vcl::RGBQuad> quads;
+    std::vector<core::RGBQuad> quads;
     for (const Rgb color : colors) quads.push_back(Quad(color));
     return quads;
 }
 
-vcl::DibFormat ScreenFormat(int bitsPerPixel, int width, int height) {
-    vcl::DibFormat format{width, height, static_cast<std::uint16_t>(bitsPerPixel)};
+core::DibFormat ScreenFormat(int bitsPerPixel, int width, int height) {
+    core::DibFormat format{width, height, static_cast<std::uint16_t>(bitsPerPixel)};
     switch (bitsPerPixel) {
         case 32:
         case 24: break;
@@ -69,7 +69,7 @@ vcl::DibFormat ScreenFormat(int bitsPerPixel, int width, int height) {
 // for indexed bitmaps, each channel truncated to its mask otherwise.
 class PixelWriter {
 public:
-    explicit PixelWriter(vcl::MemoryDib& dib) : FDib(dib), FFormat(dib.Format()) {}
+    explicit PixelWriter(core::MemoryDib& dib) : FDib(dib), FFormat(dib.Format()) {}
 
     void Put(int x, int y, Rgb color) {
         std::uint8_t* row = FDib.ScanLine(y);
@@ -107,7 +107,7 @@ private:
         unsigned best = 0;
         int bestDistance = -1;
         for (std::size_t i = 0; i < FFormat.colors.size(); ++i) {
-            const vcl::RGBQuad& entry = FFormat.colors[i];
+            const core::RGBQuad& entry = FFormat.colors[i];
             const int dr = entry.rgbRed - r, dg = entry.rgbGreen - g, db = entry.rgbBlue - b;
             const int distance = dr * dr + dg * dg + db * db;
             if (bestDistance < 0 || distance < bestDistance) {
@@ -118,22 +118,28 @@ private:
         return FNearest[color] = best;
     }
 
-    vcl::MemoryDib& FDib;
-    const vcl::DibFormat& FFormat;
+    core::MemoryDib& FDib;
+    const core::DibFormat& FFormat;
     std::unordered_map<Rgb, unsigned> FNearest;
 };
 
-class SimWindowDC final : public vcl::WindowDC {
+// A window's device context, held for one copy. A window's starts at its
+// outer top-left corner and follows the window when it moves; window 0 and
+// the desktop window are the whole screen.
+class SimWindowDC {
 public:
-    SimWindowDC(DesktopState& state, HWND window) : FState(state), FWindow(window) { ++FState.liveDeviceContexts; }
-    ~SimWindowDC() override { --FState.liveDeviceContexts; }
+    SimWindowDC(DesktopState& state, HWND window) : FState(state), FWindow(window) {
+        if (window != 0 && window != DesktopWindowHandle && !FState.IsWindow(window))
+            throw std::invalid_argument("GetWindowDC of an unknown window");
+        ++FState.liveDeviceContexts;
+    }
+    ~SimWindowDC() { --FState.liveDeviceContexts; }
     SimWindowDC(const SimWindowDC&) = delete;
     SimWindowDC& operator=(const SimWindowDC&) = delete;
 
-    // The screen point of the DC's (0, 0): a window's DC starts at its outer
-    // top-left corner and follows the window when it moves.
+    // The screen point of the context's (0, 0).
     TPoint Origin() const {
-        if (FWindow == 0 || FWindow == kDesktopWindow) return {};
+        if (FWindow == 0 || FWindow == DesktopWindowHandle) return {};
         const TRect& bounds = FState.Window(FWindow).bounds;
         return {bounds.Left, bounds.Top};
     }
@@ -147,38 +153,30 @@ private:
 
 int SimulatedDesktop::LiveDeviceContexts() const { return FState->liveDeviceContexts; }
 
-std::unique_ptr<vcl::WindowDC> SimulatedDesktop::GetWindowDC(HWND window) {
-    if (window != 0 && window != kDesktopWindow && !IsWindow(window))
-        throw std::invalid_argument("GetWindowDC of an unknown window");
-    return std::make_unique<SimWindowDC>(*FState, window);
-}
-
-std::unique_ptr<vcl::DeviceBitmap> SimulatedDesktop::CreateCompatibleBitmap(int width, int height) {
-    if (width < 0 || height < 0) throw vcl::EConvertError("Invalid bitmap size");
+std::unique_ptr<core::ScreenBitmap> SimScreen::CreateScreenBitmap(int width, int height) {
+    if (width < 0 || height < 0) throw core::EConvertError("Invalid bitmap size");
     const std::uint64_t bytes =
-        vcl::MemoryDib::RowBytes(width, FState->bitsPerPixel) * static_cast<std::uint64_t>(height);
-    if (bytes > FState->bitmapMemory)
-        throw vcl::EOSError("Not enough memory resources are available to process this command.");
-    return std::make_unique<vcl::MemoryDib>(ScreenFormat(FState->bitsPerPixel, width, height));
+        core::MemoryDib::RowBytes(width, FState.bitsPerPixel) * static_cast<std::uint64_t>(height);
+    if (bytes > FState.bitmapMemory)
+        throw core::EOSError("Not enough memory resources are available to process this command.");
+    return std::make_unique<SimScreenBitmap>(FState, ScreenFormat(FState.bitsPerPixel, width, height));
 }
 
-void SimulatedDesktop::BlockCopy(vcl::DeviceBitmap& target, TPoint targetAt, vcl::WindowDC& source,
-                                 const TRect& sourceRect, std::uint32_t rasterOperation) {
-    auto* dib = dynamic_cast<vcl::MemoryDib*>(&target);
-    auto* dc = dynamic_cast<SimWindowDC*>(&source);
-    if (!dib || !dc) throw std::invalid_argument("BlockCopy needs a bitmap and a DC of this desktop");
-    if ((rasterOperation & ~CAPTUREBLT) != vcl::SRCCOPY)
+void SimScreenBitmap::CopyFromWindow(HWND window, const TRect& sourceRect, TPoint targetAt,
+                                     std::uint32_t rasterOperation) {
+    const SimWindowDC dc(FState, window);
+    if ((rasterOperation & ~CAPTUREBLT) != core::cmSrcCopy)
         throw std::invalid_argument("raster operation not simulated: " + std::to_string(rasterOperation));
 
-    const auto layers = FState->Layers((rasterOperation & CAPTUREBLT) != 0);
-    const TPoint origin = dc->Origin();
-    const int width = dib->Format().width, height = dib->Height();
-    PixelWriter writer(*dib);
+    const auto layers = FState.Layers((rasterOperation & CAPTUREBLT) != 0);
+    const TPoint origin = dc.Origin();
+    const int width = FPixels.Format().width, height = FPixels.Height();
+    PixelWriter writer(FPixels);
     for (int row = std::max(0, -targetAt.Y); row < sourceRect.Height() && targetAt.Y + row < height; ++row) {
         for (int column = std::max(0, -targetAt.X); column < sourceRect.Width() && targetAt.X + column < width;
              ++column) {
             const Rgb color =
-                FState->Compose(layers, origin.X + sourceRect.Left + column, origin.Y + sourceRect.Top + row);
+                FState.Compose(layers, origin.X + sourceRect.Left + column, origin.Y + sourceRect.Top + row);
             writer.Put(targetAt.X + column, targetAt.Y + row, color);
         }
     }

@@ -1,12 +1,16 @@
-// Keyboard, mouse and the program's controls, as a test drives them.
-#include <algorithm>
-#include <cctype>
+// Keyboard, mouse, hotkeys and the program's controls: as the program reads
+// them, and as a test drives them.
+#include "platform/sim/input.h"
+
 #include <stdexcept>
 
 #include "platform/sim/desktop_state.h"
 
 namespace sim {
 namespace {
+
+// The message a hotkey sends to the window that registered it.
+constexpr std::uint32_t WM_HOTKEY = 0x0312;
 
 DesktopState::KeyState& Key(std::array<DesktopState::KeyState, 256>& keys, int virtualKey) {
     if (virtualKey < 0 || virtualKey >= static_cast<int>(keys.size()))
@@ -16,10 +20,11 @@ DesktopState::KeyState& Key(std::array<DesktopState::KeyState, 256>& keys, int v
 
 }  // namespace
 
-SimControl::SimControl(DesktopState& state, HWND window, const vcl::ControlSpec& spec, vcl::ControlEvents& events)
+SimControl::SimControl(DesktopState& state, HWND window, const platform::ControlSpec& spec,
+                       platform::ControlEvents& events)
     : FState(state),
       FKey(window, spec.name),
-      FIsComboBox(spec.kind == vcl::ControlKind::ComboBox),
+      FIsComboBox(spec.kind == platform::ControlKind::ComboBox),
       FItems(spec.items),
       FText(spec.text),
       FHotKey(spec.hotKey),
@@ -39,8 +44,8 @@ void SimControl::SetItemIndex(int index) {
     if (FIsComboBox) FText = valid ? FItems[static_cast<std::size_t>(index)] : std::string();
 }
 
-std::unique_ptr<vcl::NativeControl> SimNativeWindow::CreateControl(const vcl::ControlSpec& spec,
-                                                                   vcl::ControlEvents& events) {
+std::unique_ptr<platform::NativeControl> SimNativeWindow::CreateControl(const platform::ControlSpec& spec,
+                                                                        platform::ControlEvents& events) {
     return std::make_unique<SimControl>(FState, FHandle, spec, events);
 }
 
@@ -51,7 +56,7 @@ void SimNativeWindow::ReleaseCapture() {
     FState.capture = 0;
 }
 
-// --- SimulatedDesktop: keyboard ------------------------------------------------
+// --- Keyboard ----------------------------------------------------------------
 
 void SimulatedDesktop::PressKey(int virtualKey) {
     Key(FState->keys, virtualKey) = {true, !FState->foreignKeyPolling};
@@ -60,20 +65,20 @@ void SimulatedDesktop::PressKey(int virtualKey) {
 void SimulatedDesktop::StartForeignKeyPolling() { FState->foreignKeyPolling = true; }
 void SimulatedDesktop::ReleaseKey(int virtualKey) { Key(FState->keys, virtualKey).down = false; }
 
-std::uint16_t SimulatedDesktop::GetAsyncKeyState(int virtualKey) {
+std::uint16_t SimInput::AsyncKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255) return 0;
-    DesktopState::KeyState& key = Key(FState->keys, virtualKey);
+    DesktopState::KeyState& key = Key(FState.keys, virtualKey);
     const std::uint16_t state = (key.down ? 0x8000 : 0) | (key.pressedSinceQuery ? 0x0001 : 0);
     key.pressedSinceQuery = false;
     return state;
 }
 
-std::int16_t SimulatedDesktop::GetKeyState(int virtualKey) {
+std::int16_t SimInput::KeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255) return 0;
-    return Key(FState->keys, virtualKey).down ? static_cast<std::int16_t>(0x8000) : 0;
+    return Key(FState.keys, virtualKey).down ? static_cast<std::int16_t>(0x8000) : 0;
 }
 
-// --- SimulatedDesktop: hotkeys and atoms ------------------------------------------
+// --- Hotkeys -----------------------------------------------------------------
 
 namespace {
 
@@ -81,27 +86,21 @@ bool SameCombination(const HotKeyRegistration& a, std::uint32_t modifiers, std::
     return a.modifiers == modifiers && a.virtualKey == virtualKey;
 }
 
-std::string AtomKey(const std::string& name) {
-    std::string key = name;
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
-    return key;
-}
-
 }  // namespace
 
 // A combination belongs to one registration at a time, and a window's
 // identifier to one combination.
-bool SimulatedDesktop::RegisterHotKey(HWND window, int id, std::uint32_t modifiers, std::uint32_t virtualKey) {
-    if (FState->hotKeys.count({window, id}) != 0) return false;
-    for (const auto& [key, registration] : FState->hotKeys)
+bool SimInput::RegisterHotKey(HWND window, int id, std::uint32_t modifiers, std::uint32_t virtualKey) {
+    if (FState.hotKeys.count({window, id}) != 0) return false;
+    for (const auto& [key, registration] : FState.hotKeys)
         if (SameCombination(registration, modifiers, virtualKey)) return false;
-    for (const HotKeyRegistration& foreign : FState->foreignHotKeys)
+    for (const HotKeyRegistration& foreign : FState.foreignHotKeys)
         if (SameCombination(foreign, modifiers, virtualKey)) return false;
-    FState->hotKeys[{window, id}] = {modifiers, virtualKey};
+    FState.hotKeys[{window, id}] = {modifiers, virtualKey};
     return true;
 }
 
-bool SimulatedDesktop::UnregisterHotKey(HWND window, int id) { return FState->hotKeys.erase({window, id}) != 0; }
+bool SimInput::UnregisterHotKey(HWND window, int id) { return FState.hotKeys.erase({window, id}) != 0; }
 
 void SimulatedDesktop::RegisterForeignHotKey(std::uint32_t modifiers, std::uint32_t virtualKey) {
     FState->foreignHotKeys.push_back({modifiers, virtualKey});
@@ -115,8 +114,8 @@ bool SimulatedDesktop::PressHotKey(std::uint32_t modifiers, std::uint32_t virtua
     for (const auto& [key, registration] : FState->hotKeys) {
         if (!SameCombination(registration, modifiers, virtualKey)) continue;
         const auto [window, id] = key;
-        vcl::WindowEvents* events = FState->Window(window).events;
-        vcl::TMessage message{vcl::WM_HOTKEY, static_cast<std::uintptr_t>(id),
+        platform::WindowEvents* events = FState->Window(window).events;
+        platform::TMessage message{WM_HOTKEY, static_cast<std::uintptr_t>(id),
                               static_cast<std::intptr_t>((virtualKey << 16) | modifiers), 0};
         if (events) events->HotKeyPressed(message);
         return true;
@@ -124,28 +123,7 @@ bool SimulatedDesktop::PressHotKey(std::uint32_t modifiers, std::uint32_t virtua
     return false;
 }
 
-std::uint16_t SimulatedDesktop::GlobalAddAtom(const std::string& name) {
-    DesktopState::AtomEntry& entry = FState->atoms[AtomKey(name)];
-    if (entry.references == 0) entry.atom = FState->nextAtom++;
-    ++entry.references;
-    return entry.atom;
-}
-
-// Gives 0 when the reference was released, the atom when there was none.
-std::uint16_t SimulatedDesktop::GlobalDeleteAtom(std::uint16_t atom) {
-    const auto entry = std::find_if(FState->atoms.begin(), FState->atoms.end(),
-                                    [&](const auto& named) { return named.second.atom == atom; });
-    if (entry == FState->atoms.end()) return atom;
-    if (--entry->second.references == 0) FState->atoms.erase(entry);
-    return 0;
-}
-
-int SimulatedDesktop::AtomReferences(const std::string& name) const {
-    const auto entry = FState->atoms.find(AtomKey(name));
-    return entry == FState->atoms.end() ? 0 : entry->second.references;
-}
-
-// --- SimulatedDesktop: mouse -----------------------------------------------------
+// --- Mouse -------------------------------------------------------------------
 
 void SimulatedDesktop::MoveMouse(HWND window, TPoint client) {
     if (!IsVisible(window)) throw std::invalid_argument("the mouse can only be over a visible window");
@@ -154,10 +132,10 @@ void SimulatedDesktop::MoveMouse(HWND window, TPoint client) {
     if (record.events) record.events->MouseMoved(client);
 }
 
-void SimulatedDesktop::PressMouse(HWND window, vcl::TMouseButton button, std::vector<TPoint> dragPath) {
+void SimulatedDesktop::PressMouse(HWND window, platform::TMouseButton button, std::vector<TPoint> dragPath) {
     Activate(window);
     FState->dragPath = std::move(dragPath);
-    FState->capture = button == vcl::TMouseButton::mbLeft ? window : 0;
+    FState->capture = button == platform::TMouseButton::mbLeft ? window : 0;
     const WindowRecord& record = FState->Window(window);
     if (record.events) record.events->MousePressed(button, record.mouse);
     // The button is up again.
@@ -166,7 +144,7 @@ void SimulatedDesktop::PressMouse(HWND window, vcl::TMouseButton button, std::ve
 }
 
 void SimulatedDesktop::CloseWindow(HWND window) {
-    vcl::WindowEvents* events = FState->Window(window).events;
+    platform::WindowEvents* events = FState->Window(window).events;
     if (events)
         events->CloseRequested();
     else
@@ -176,11 +154,11 @@ void SimulatedDesktop::CloseWindow(HWND window) {
 int SimulatedDesktop::ReleaseCaptureCount() const { return FState->releaseCaptures; }
 
 void SimulatedDesktop::SetCursorPos(TPoint screen) { FState->cursor = screen; }
-TPoint SimulatedDesktop::GetCursorPos() const { return FState->cursor; }
+TPoint SimInput::CursorPos() const { return FState.cursor; }
 
-// --- SimulatedDesktop: controls --------------------------------------------------
+// --- Controls ----------------------------------------------------------------
 
-vcl::NativeControl& SimulatedDesktop::Control(HWND window, const std::string& name) {
+platform::NativeControl& SimulatedDesktop::Control(HWND window, const std::string& name) {
     const auto entry = FState->controls.find({window, name});
     if (entry == FState->controls.end()) throw std::out_of_range("no control named " + name);
     return *entry->second;

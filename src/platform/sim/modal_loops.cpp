@@ -1,16 +1,18 @@
-// Timers and the modal loops that keep them ticking: message boxes and the
-// system's move and size loop.
+// Timers and the modal loops that keep them ticking: message boxes, popup
+// menus and the system's move and size loop.
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/sim/application.h"
 #include "platform/sim/desktop_state.h"
+#include "platform/sim/window_stack.h"
 
 namespace sim {
 namespace {
 
 constexpr std::uint32_t SC_SIZE = 0xF000;
 constexpr std::uint32_t SC_MOVE = 0xF010;
-constexpr int kMinimumSize = 20;
+constexpr int MinimumSize = 20;
 
 struct Edges {
     bool left = false, right = false, top = false, bottom = false;
@@ -27,8 +29,8 @@ Edges SizingEdges(std::uint32_t command) {
 
 // Sizing keeps at least 20 x 20 pixels, and always at least one client pixel.
 TRect Sized(TRect rect, const Edges& edges, TPoint offset, const Frame& frame) {
-    const int minWidth = std::max(kMinimumSize, 2 * frame.border + 1);
-    const int minHeight = std::max(kMinimumSize, 2 * frame.border + frame.caption + 1);
+    const int minWidth = std::max(MinimumSize, 2 * frame.border + 1);
+    const int minHeight = std::max(MinimumSize, 2 * frame.border + frame.caption + 1);
     if (edges.left) rect.Left = std::min(rect.Left + offset.X, rect.Right - minWidth);
     if (edges.right) rect.Right = std::max(rect.Right + offset.X, rect.Left + minWidth);
     if (edges.top) rect.Top = std::min(rect.Top + offset.Y, rect.Bottom - minHeight);
@@ -40,17 +42,7 @@ TRect Moved(TRect rect, TPoint offset) {
     return {rect.Left + offset.X, rect.Top + offset.Y, rect.Right + offset.X, rect.Bottom + offset.Y};
 }
 
-class SimTimer final : public vcl::NativeTimer {
-public:
-    SimTimer(DesktopState& state, int id) : FState(state), FId(id) {}
-    ~SimTimer() override { FState.timers.erase(FId); }
-    SimTimer(const SimTimer&) = delete;
-    SimTimer& operator=(const SimTimer&) = delete;
-
-private:
-    DesktopState& FState;
-    int FId;
-};
+using SimTimer = TableEntry<platform::NativeTimer, decltype(DesktopState::timers)>;
 
 }  // namespace
 
@@ -77,11 +69,11 @@ void DesktopState::RunSystemLoop(HWND window, std::uint32_t command) {
     RunModalLoop();
 }
 
-std::unique_ptr<vcl::NativeTimer> SimulatedDesktop::CreateTimer(unsigned, std::function<void()> onTick) {
+std::unique_ptr<platform::NativeTimer> SimApplication::CreateTimer(unsigned, std::function<void()> onTick) {
     if (!onTick) throw std::invalid_argument("a timer needs a callback");
-    const int id = FState->nextTimer++;
-    FState->timers.emplace(id, std::make_shared<const std::function<void()>>(std::move(onTick)));
-    return std::make_unique<SimTimer>(*FState, id);
+    const int id = FState.nextTimer++;
+    FState.timers.emplace(id, std::make_shared<const std::function<void()>>(std::move(onTick)));
+    return std::make_unique<SimTimer>(FState.timers, id);
 }
 
 SimThreadSignal::SimThreadSignal(DesktopState& state, std::function<void()> onRaised)
@@ -94,8 +86,8 @@ SimThreadSignal::~SimThreadSignal() {
     FState.signals.erase(std::find(FState.signals.begin(), FState.signals.end(), this));
 }
 
-std::unique_ptr<vcl::ThreadSignal> SimulatedDesktop::CreateThreadSignal(std::function<void()> onRaised) {
-    return std::make_unique<SimThreadSignal>(*FState, std::move(onRaised));
+std::unique_ptr<platform::ThreadSignal> SimApplication::CreateThreadSignal(std::function<void()> onRaised) {
+    return std::make_unique<SimThreadSignal>(FState, std::move(onRaised));
 }
 
 // Each raised signal runs its function once.
@@ -124,14 +116,25 @@ int SimulatedDesktop::LiveTimers() const { return static_cast<int>(FState->timer
 
 // The test's hook plays the user, who must end the loop: a loop that would
 // never end is a fault of the test or the program.
-void SimulatedDesktop::RunModal(vcl::NativeWindow&, const std::function<bool()>& finished) {
-    FState->RunModalLoop();
+void SimApplication::RunModal(platform::NativeWindow&, const std::function<bool()>& finished) {
+    FState.RunModalLoop();
     if (!finished()) throw std::logic_error("a modal loop was left running with nobody to end it");
 }
 
-void SimulatedDesktop::ShowErrorBox(const std::string& title, const std::string& text) {
-    FMessageBoxes.push_back({title, text, true, true});
-    FState->RunModalLoop();
+void SimApplication::ShowErrorBox(const std::string& title, const std::string& text) {
+    FState.messageBoxes.push_back({title, text, true, true});
+    FState.RunModalLoop();
 }
+
+const std::vector<MessageBoxRecord>& SimulatedDesktop::MessageBoxes() const { return FState->messageBoxes; }
+
+int SimWindows::TrackPopupMenu(HWND owner, const std::vector<std::string>& captions, TPoint at) {
+    FState.popupMenus.push_back({owner, captions, at});
+    FState.RunModalLoop();
+    const std::function<int(const PopupMenuRecord&)>& choose = FState.desktop.ChooseMenuItem;
+    return choose ? choose(FState.popupMenus.back()) : -1;
+}
+
+const std::vector<PopupMenuRecord>& SimulatedDesktop::PopupMenus() const { return FState->popupMenus; }
 
 }  // namespace sim

@@ -1,5 +1,7 @@
 // Monitors and what they show: the windows composed back to front over the
 // desktop colour, layered windows blended with their opacity.
+#include "platform/sim/screen.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -57,7 +59,7 @@ Rgb SystemColor(int index) {
 
 }  // namespace
 
-Rgb ColorOf(vcl::TColor color) {
+Rgb ColorOf(core::TColor color) {
     const auto value = static_cast<std::uint32_t>(color);
     if ((value >> 24) == 0xFF) return SystemColor(static_cast<int>(value & 0xFF));
     return FromColorRef(value & 0xFFFFFF);
@@ -102,23 +104,21 @@ void SimulatedDesktop::SetDesktopColor(Rgb color) { FState->desktopColor = color
 Rgb SimulatedDesktop::SeenPixel(int x, int y) const { return FState->Compose(FState->Layers(true), x, y); }
 Rgb SimulatedDesktop::CopiedPixel(int x, int y) const { return FState->Compose(FState->Layers(false), x, y); }
 
-int SimulatedDesktop::GetSystemMetrics(int index) const {
-    const TRect& primary = FState->monitors.front().bounds;
-    switch (index) {
-        case vcl::SM_CXSCREEN: return primary.Width();
-        case vcl::SM_CYSCREEN: return primary.Height();
-        case vcl::SM_CXSMICON:
-        case vcl::SM_CYSMICON: return 16;
-        default: return 0;  // as the system answers an index it does not know
-    }
+// --- SimScreen ---------------------------------------------------------------
+
+core::TSize SimScreen::PrimarySize() const {
+    const TRect& primary = FState.monitors.front().bounds;
+    return {primary.Width(), primary.Height()};
 }
 
-TRect SimulatedDesktop::PrimaryWorkArea() const { return FState->monitors.front().workArea; }
+core::TSize SimScreen::SmallIconSize() const { return {16, 16}; }
+
+TRect SimScreen::PrimaryWorkArea() const { return FState.monitors.front().workArea; }
 
 // The monitor sharing the most area with the rectangle, or else the nearest;
 // the earlier monitor wins a tie.
-TRect SimulatedDesktop::WorkAreaFor(const TRect& rect) const {
-    const std::vector<MonitorSpec>& monitors = FState->monitors;
+TRect SimScreen::WorkAreaFor(const TRect& rect) const {
+    const std::vector<MonitorSpec>& monitors = FState.monitors;
     const auto best = std::min_element(monitors.begin(), monitors.end(), [&](const MonitorSpec& a, const MonitorSpec& b) {
         const std::int64_t areaA = IntersectionArea(a.bounds, rect), areaB = IntersectionArea(b.bounds, rect);
         if (areaA != areaB) return areaA > areaB;

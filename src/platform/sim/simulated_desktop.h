@@ -1,10 +1,15 @@
 // A deterministic model of a Windows desktop for tests: monitors, a stack of
 // top-level windows with their pixels, the foreground window, the keyboard's
 // asynchronous key state, timers, message boxes, the system's move and size
-// loop, and a file system with Windows path rules over a host folder.
+// loop, the shell, and a file system with Windows path rules over a host folder.
+//
+// The program reaches it as a platform::System, one role object a service:
+// App(), Windows(), Input(), Screen(), Shell() and Files(), all over one
+// shared state. The test sets the scene, looks at it and drives it through
+// the desktop's own methods below.
 //
 // Like the real system it outlives the program: every window, control, timer,
-// device context and file stream it hands out must be released before it is
+// icon, bitmap and file stream it hands out must be released before it is
 // destroyed.
 #pragma once
 
@@ -17,18 +22,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace sim {
 
-using vcl::HWND;
-using vcl::TPoint;
-using vcl::TRect;
+using core::HWND;
+using core::TPoint;
+using core::TRect;
 
 // A colour as 0x00RRGGBB.
 using Rgb = std::uint32_t;
 
 struct DesktopState;
+class SimApplication;
+class SimWindows;
+class SimInput;
+class SimScreen;
+class SimShell;
 
 struct MonitorSpec {
     TRect bounds;
@@ -68,8 +78,8 @@ struct MessageBoxRecord {
 
 // One call of the notification area.
 struct NotifyCall {
-    std::uint32_t message = 0;  // NIM_ADD, NIM_MODIFY or NIM_DELETE
-    vcl::NotifyIconData data;
+    platform::NotifyAction action = platform::NotifyAction::Add;
+    platform::NotifyIconData data;
     bool succeeded = false;
 };
 
@@ -79,22 +89,22 @@ struct PopupMenuRecord {
     TPoint at;
 };
 
-struct ShellExecuteRecord {
+struct OpenedDocument {
     HWND parent = 0;
-    std::string verb, file, parameters, directory;
-    int showCommand = 0;
+    std::string document;
 };
 
 // How the next folder dialog goes, and what it was asked.
 struct FolderDialogScript {
-    std::optional<std::string> answer;  // the chosen folder; none: Cancel
+    // The chosen folder (empty: a choice that has no path); none: Cancel.
+    std::optional<std::string> answer;
     TRect bounds{0, 0, 320, 380};       // where the dialog is created
 };
 struct FolderDialogRecord {
     HWND owner = 0;
     std::string title;
-    std::uint32_t flags = 0;
-    TRect initialBounds;  // after the dialog's callback placed it
+    bool fileSystemFoldersOnly = false;
+    TRect initialBounds;  // after the dialog's onInitialized placed it
 };
 
 struct HotKeyRegistration {
@@ -102,12 +112,19 @@ struct HotKeyRegistration {
     std::uint32_t virtualKey = 0;
 };
 
-class SimulatedDesktop final : public vcl::Platform {
+class SimulatedDesktop final : public platform::System {
 public:
     // Files live below `fileRoot`: drive C: is fileRoot/C, further drives
     // exist only once mapped; \\server\share maps to fileRoot/UNC/server/share.
     SimulatedDesktop(const DesktopSpec& spec, std::filesystem::path fileRoot);
     ~SimulatedDesktop() override;
+
+    platform::Application& App() override;
+    platform::Windows& Windows() override;
+    platform::Input& Input() override;
+    platform::Screen& Screen() override;
+    platform::Shell& Shell() override;
+    platform::FileSystem& Files() override;
 
     // --- Setting the scene ---------------------------------------------------
     void AddMonitor(const MonitorSpec& monitor);  // extends the desktop beside the primary
@@ -121,7 +138,7 @@ public:
     std::filesystem::path HostPath(const std::string& windowsPath) const;
     void SetExecutableName(const std::string& windowsPath);  // default C:\Program Files\Tivalo\tivalo.exe
     void SetDesktopColor(Rgb color);                         // the wallpaper, under every window
-    void SetVersion(const vcl::OsVersion& version);          // default Windows 10 (NT 10)
+    void SetVersion(const platform::OsVersion& version);     // default Windows 10 (NT 10)
 
     HWND AddWindow(const ForeignWindow& window);  // placed at the top of its band, not activated
     void Activate(HWND window);                   // as a click on it: to the front and foreground
@@ -129,18 +146,18 @@ public:
 
     // --- Looking at it -------------------------------------------------------
     // A question about a handle that is no window raises std::invalid_argument.
-    HWND Foreground() const { return GetForegroundWindow(); }
+    HWND Foreground() const;
     std::vector<HWND> ZOrder() const;  // visible windows, front first
     bool IsWindow(HWND window) const;
     bool IsVisible(HWND window) const;
     bool IsTopmost(HWND window) const;
     bool IsLayered(HWND window) const;
     std::uint8_t Alpha(HWND window) const;
-    vcl::TCursor Cursor(HWND window) const;
-    vcl::TBorderStyle Border(HWND window) const;
+    platform::TCursor Cursor(HWND window) const;
+    platform::TBorderStyle Border(HWND window) const;
     std::string Caption(HWND window) const;
     int RecreationCount(HWND window) const;  // how often a border change recreated it
-    int LiveDeviceContexts() const;          // window DCs obtained and not yet released
+    int LiveDeviceContexts() const;          // window DCs held: only while a screen bitmap copies
     int LiveWindows() const;                 // windows of any program, hidden ones too
     int LiveTimers() const;
     int OpenFiles() const;                   // file streams not yet closed
@@ -153,22 +170,22 @@ public:
     // The notification area: every call in order, and the icons it shows
     // now, by (window, identifier).
     const std::vector<NotifyCall>& NotifyCalls() const;
-    const std::map<std::pair<HWND, std::uint32_t>, vcl::NotifyIconData>& TrayIcons() const;
+    const std::map<std::pair<HWND, std::uint32_t>, platform::NotifyIconData>& TrayIcons() const;
     // Icons made from resources: resource and size.
     struct IconRecord {
         int resource = 0;
         int width = 0, height = 0;
     };
-    IconRecord IconOf(vcl::HICON icon) const;
+    IconRecord IconOf(core::HICON icon) const;
     int LiveIcons() const;
     // Hotkeys registered by any window, by (window, identifier); atoms by name.
     const std::map<std::pair<HWND, int>, HotKeyRegistration>& HotKeys() const;
     int AtomReferences(const std::string& name) const;  // 0: not in the table
     const std::vector<PopupMenuRecord>& PopupMenus() const;
     const std::vector<FolderDialogRecord>& FolderDialogs() const;
-    const std::vector<ShellExecuteRecord>& ShellExecutes() const;
+    const std::vector<OpenedDocument>& OpenedDocuments() const;
     // Calls of the default window procedure, and what it answers.
-    const std::vector<vcl::TMessage>& DefaultProcedureCalls() const;
+    const std::vector<platform::TMessage>& DefaultProcedureCalls() const;
     std::intptr_t DefaultProcedureResult = 0;
     int LiveUtilityWindows() const;
 
@@ -189,7 +206,7 @@ public:
     // Runs inside every modal loop (message box, move and size loop), where
     // timers keep ticking; in a move or size loop, once the drag path is done.
     std::function<void()> DuringModalLoop;
-    const std::vector<MessageBoxRecord>& MessageBoxes() const { return FMessageBoxes; }
+    const std::vector<MessageBoxRecord>& MessageBoxes() const;
 
     // The mouse over a visible window's client area: moves report MouseMoved,
     // a press activates the window and reports MousePressed at the last move's
@@ -198,20 +215,20 @@ public:
     // point. A left-button press gives the window the mouse capture, which
     // the loop needs released (NativeWindow::ReleaseCapture) before it can run.
     void MoveMouse(HWND window, TPoint client);
-    void PressMouse(HWND window, vcl::TMouseButton button, std::vector<TPoint> dragPath = {});
+    void PressMouse(HWND window, platform::TMouseButton button, std::vector<TPoint> dragPath = {});
     void CloseWindow(HWND window);  // a close request (WM_CLOSE) from the system
     void SetCursorPos(TPoint screen);
 
     // Another program holds this combination.
     void RegisterForeignHotKey(std::uint32_t modifiers, std::uint32_t virtualKey);
-    // The combination pressed anywhere: WM_HOTKEY to the window that
+    // The combination pressed anywhere: a hotkey event to the window that
     // registered it. Gives whether one had.
     bool PressHotKey(std::uint32_t modifiers, std::uint32_t virtualKey);
     // A hot key control's content changed as the user typed (reports a change).
     void SetHotKeyValue(HWND window, const std::string& name, std::uint16_t value);
 
     // A message to a utility window's procedure; gives its result.
-    std::intptr_t SendMessage(HWND utilityWindow, vcl::TMessage message);
+    std::intptr_t SendMessage(HWND utilityWindow, platform::TMessage message);
     // The mouse over a notification-area icon: its callback message.
     void TrayMouse(HWND window, std::uint32_t id, std::intptr_t mouseMessage);
     // The shell restarts: every icon is gone, and the new task bar is
@@ -222,61 +239,19 @@ public:
     FolderDialogScript NextFolderDialog;
 
     // Controls of the program's windows, by name.
-    vcl::NativeControl& Control(HWND window, const std::string& name);
+    platform::NativeControl& Control(HWND window, const std::string& name);
     void TypeText(HWND window, const std::string& name, const std::string& text);  // reports a change
     void SelectItem(HWND window, const std::string& name, int index);             // reports a change
     void Click(HWND window, const std::string& name);
-    bool Terminated() const { return FTerminated; }
-
-    // --- vcl::Platform -------------------------------------------------------
-    std::string ExecutableName() const override;
-    void RunMessageLoop() override;
-    void Terminate() override;
-    void ShowErrorBox(const std::string& title, const std::string& text) override;
-    HWND ApplicationWindow() const override;
-    vcl::HICON ApplicationIcon() const override;
-    vcl::OsVersion Version() const override;
-    void RunModal(vcl::NativeWindow& window, const std::function<bool()>& finished) override;
-    std::unique_ptr<vcl::NativeWindow> CreateWindow(const vcl::WindowStyle& style, const TRect& bounds,
-                                                    vcl::WindowEvents& events) override;
-    std::unique_ptr<vcl::NativeTimer> CreateTimer(unsigned intervalMs, std::function<void()> onTick) override;
-    std::unique_ptr<vcl::ThreadSignal> CreateThreadSignal(std::function<void()> onRaised) override;
-    vcl::FileSystem& Files() override;
-    std::unique_ptr<vcl::UtilityWindow> AllocateHWnd(std::function<void(vcl::TMessage&)> windowProc) override;
-    std::intptr_t DefWindowProc(HWND window, const vcl::TMessage& message) override;
-    std::uint32_t RegisterWindowMessage(const std::string& name) override;
-    std::unique_ptr<vcl::NativeIcon> LoadIcon(int resource, int width, int height) override;
-    std::uint16_t GetAsyncKeyState(int virtualKey) override;
-    std::int16_t GetKeyState(int virtualKey) override;
-    TPoint GetCursorPos() const override;
-    bool RegisterHotKey(HWND window, int id, std::uint32_t modifiers, std::uint32_t virtualKey) override;
-    bool UnregisterHotKey(HWND window, int id) override;
-    std::uint16_t GlobalAddAtom(const std::string& name) override;
-    std::uint16_t GlobalDeleteAtom(std::uint16_t atom) override;
-    HWND GetForegroundWindow() const override;
-    HWND GetDesktopWindow() const override;
-    bool GetWindowRect(HWND window, TRect& rect) const override;
-    void ShowWindow(HWND window, int command) override;
-    void BringWindowToTop(HWND window) override;
-    int GetSystemMetrics(int index) const override;
-    TRect WorkAreaFor(const TRect& rect) const override;
-    TRect PrimaryWorkArea() const override;
-    void MoveWindow(HWND window, int x, int y, int width, int height, bool repaint) override;
-    int TrackPopupMenu(HWND owner, const std::vector<std::string>& captions, TPoint at) override;
-    bool Shell_NotifyIcon(std::uint32_t message, const vcl::NotifyIconData& data) override;
-    std::unique_ptr<vcl::ItemIdList> SHBrowseForFolder(const vcl::BrowseInfo& info) override;
-    std::intptr_t ShellExecute(HWND parent, const std::string& verb, const std::string& file,
-                               const std::string& parameters, const std::string& directory,
-                               int showCommand) override;
-    std::unique_ptr<vcl::WindowDC> GetWindowDC(HWND window) override;
-    std::unique_ptr<vcl::DeviceBitmap> CreateCompatibleBitmap(int width, int height) override;
-    void BlockCopy(vcl::DeviceBitmap& target, TPoint targetAt, vcl::WindowDC& source, const TRect& sourceRect,
-                   std::uint32_t rasterOperation) override;
+    bool Terminated() const;
 
 private:
     std::unique_ptr<DesktopState> FState;
-    std::vector<MessageBoxRecord> FMessageBoxes;
-    bool FTerminated = false;
+    std::unique_ptr<SimApplication> FApp;
+    std::unique_ptr<SimWindows> FWindows;
+    std::unique_ptr<SimInput> FInput;
+    std::unique_ptr<SimScreen> FScreen;
+    std::unique_ptr<SimShell> FShell;
 };
 
 }  // namespace sim

@@ -1,5 +1,8 @@
 // The window stack: two bands (topmost windows above the others), the
-// foreground window, and the window operations of the system.
+// foreground window, and the window operations of the system; utility
+// windows and their message procedures, registered messages and icons.
+#include "platform/sim/window_stack.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -7,8 +10,8 @@
 
 namespace sim {
 
-Frame FrameOf(vcl::TBorderStyle style) {
-    using vcl::TBorderStyle;
+Frame FrameOf(platform::TBorderStyle style) {
+    using platform::TBorderStyle;
     switch (style) {
         case TBorderStyle::bsNone: return {0, 0};
         case TBorderStyle::bsSingle:
@@ -28,6 +31,8 @@ TRect WindowRecord::ClientRect() const {
     client.Bottom = std::max(client.Bottom, client.Top);
     return client;
 }
+
+bool DesktopState::IsWindow(HWND window) const { return windows.count(window) != 0; }
 
 WindowRecord& DesktopState::Window(HWND window) {
     return const_cast<WindowRecord&>(std::as_const(*this).Window(window));
@@ -88,11 +93,11 @@ void DesktopState::HandOverForeground() {
 }
 
 void DesktopState::SetBounds(HWND window, TRect proposed) {
-    if (vcl::WindowEvents* events = Window(window).events) events->PositionChanging(proposed);
+    if (platform::WindowEvents* events = Window(window).events) events->PositionChanging(proposed);
     Window(window).bounds = proposed;
 }
 
-void SimNativeWindow::SetStyle(const vcl::WindowStyle& style) {
+void SimNativeWindow::SetStyle(const platform::WindowStyle& style) {
     WindowRecord& record = FState.Window(FHandle);
     // The system recreates a window whose frame changes; the framework gives
     // the new one the old handle, place, order and activation.
@@ -115,7 +120,7 @@ void SimNativeWindow::SetVisible(bool visible) {
         FState.Hide(FHandle);
 }
 
-// --- SimulatedDesktop: the window stack ---------------------------------------
+// --- SimulatedDesktop: the window stack --------------------------------------
 
 HWND SimulatedDesktop::AddWindow(const ForeignWindow& window) {
     const auto size = static_cast<std::size_t>(window.bounds.Width()) * static_cast<std::size_t>(window.bounds.Height());
@@ -141,6 +146,8 @@ void SimulatedDesktop::CloseForeignWindow(HWND window) {
     FState->Remove(window);
 }
 
+HWND SimulatedDesktop::Foreground() const { return FState->foreground; }
+
 std::vector<HWND> SimulatedDesktop::ZOrder() const {
     std::vector<HWND> visible;
     std::copy_if(FState->order.begin(), FState->order.end(), std::back_inserter(visible),
@@ -148,59 +155,120 @@ std::vector<HWND> SimulatedDesktop::ZOrder() const {
     return visible;
 }
 
-bool SimulatedDesktop::IsWindow(HWND window) const { return FState->windows.count(window) != 0; }
+bool SimulatedDesktop::IsWindow(HWND window) const { return FState->IsWindow(window); }
 int SimulatedDesktop::LiveWindows() const { return static_cast<int>(FState->windows.size()); }
 bool SimulatedDesktop::IsVisible(HWND window) const { return IsWindow(window) && FState->Window(window).visible; }
 bool SimulatedDesktop::IsTopmost(HWND window) const { return FState->Window(window).topmost; }
 bool SimulatedDesktop::IsLayered(HWND window) const { return FState->Window(window).layered; }
 std::uint8_t SimulatedDesktop::Alpha(HWND window) const { return FState->Window(window).alpha; }
-vcl::TCursor SimulatedDesktop::Cursor(HWND window) const { return FState->Window(window).cursor; }
-vcl::TBorderStyle SimulatedDesktop::Border(HWND window) const { return FState->Window(window).border; }
+platform::TCursor SimulatedDesktop::Cursor(HWND window) const { return FState->Window(window).cursor; }
+platform::TBorderStyle SimulatedDesktop::Border(HWND window) const { return FState->Window(window).border; }
 std::string SimulatedDesktop::Caption(HWND window) const { return FState->Window(window).caption; }
 int SimulatedDesktop::RecreationCount(HWND window) const { return FState->Window(window).recreations; }
 
-std::unique_ptr<vcl::NativeWindow> SimulatedDesktop::CreateWindow(const vcl::WindowStyle& style, const TRect& bounds,
-                                                                  vcl::WindowEvents& events) {
+// --- SimWindows: the window stack --------------------------------------------
+
+std::unique_ptr<platform::NativeWindow> SimWindows::CreateTopLevelWindow(const platform::WindowStyle& style,
+                                                                         const TRect& bounds,
+                                                                         platform::WindowEvents& events) {
     WindowRecord record;
     record.bounds = bounds;
     record.events = &events;
     record.border = style.border;
     record.topmost = style.stayOnTop;
-    const HWND handle = FState->Add(std::move(record));
-    auto window = std::make_unique<SimNativeWindow>(*FState, handle);
+    const HWND handle = FState.Add(std::move(record));
+    auto window = std::make_unique<SimNativeWindow>(FState, handle);
     window->SetStyle(style);
     return window;
 }
 
-HWND SimulatedDesktop::GetForegroundWindow() const { return FState->foreground; }
-HWND SimulatedDesktop::GetDesktopWindow() const { return kDesktopWindow; }
+HWND SimWindows::Foreground() const { return FState.foreground; }
+HWND SimWindows::DesktopWindow() const { return DesktopWindowHandle; }
 
-bool SimulatedDesktop::GetWindowRect(HWND window, TRect& rect) const {
-    if (window == kDesktopWindow) {
-        rect = FState->monitors.front().bounds;
-        return true;
-    }
-    if (!IsWindow(window)) return false;
-    rect = FState->Window(window).bounds;
-    return true;
+std::optional<TRect> SimWindows::OuterRect(HWND window) const {
+    if (window == DesktopWindowHandle) return FState.monitors.front().bounds;
+    if (!FState.IsWindow(window)) return std::nullopt;
+    return FState.Window(window).bounds;
 }
 
-void SimulatedDesktop::ShowWindow(HWND window, int command) {
-    if (!IsWindow(window)) return;
+// Handles that are no window are passed over, as the system fails them.
+void SimWindows::Show(HWND window, platform::ShowCommand command) {
+    if (!FState.IsWindow(window)) return;
     switch (command) {
-        case vcl::SW_HIDE: FState->Hide(window); break;
-        case vcl::SW_SHOWNOACTIVATE: FState->Show(window, false); break;
-        case vcl::SW_SHOW: FState->Show(window, true); break;
-        default: throw std::invalid_argument("ShowWindow command not simulated: " + std::to_string(command));
+        case platform::ShowCommand::Hide: FState.Hide(window); break;
+        case platform::ShowCommand::ShowNoActivate: FState.Show(window, false); break;
+        case platform::ShowCommand::Show: FState.Show(window, true); break;
     }
 }
 
-void SimulatedDesktop::MoveWindow(HWND window, int x, int y, int width, int height, bool) {
-    if (IsWindow(window)) FState->SetBounds(window, {x, y, x + width, y + height});
+void SimWindows::Move(HWND window, const TRect& outer) {
+    if (FState.IsWindow(window)) FState.SetBounds(window, outer);
 }
 
-void SimulatedDesktop::BringWindowToTop(HWND window) {
-    if (IsWindow(window)) FState->Activate(window);
+void SimWindows::BringToTop(HWND window) {
+    if (FState.IsWindow(window)) FState.Activate(window);
 }
+
+// --- SimWindows: utility windows and messages --------------------------------
+
+namespace {
+
+using SimUtilityWindow = HandleEntry<platform::UtilityWindow, decltype(DesktopState::utilityWindows)>;
+using SimIcon = HandleEntry<platform::NativeIcon, decltype(DesktopState::icons)>;
+
+constexpr int ApplicationIconSize = 32;
+
+}  // namespace
+
+std::unique_ptr<platform::UtilityWindow> SimWindows::CreateUtilityWindow(
+    std::function<void(platform::TMessage&)> windowProc) {
+    if (!windowProc) throw std::invalid_argument("a utility window needs a window procedure");
+    const HWND handle = FState.nextHandle++;
+    FState.utilityWindows.emplace(handle, std::move(windowProc));
+    return std::make_unique<SimUtilityWindow>(FState.utilityWindows, handle);
+}
+
+int SimulatedDesktop::LiveUtilityWindows() const { return static_cast<int>(FState->utilityWindows.size()); }
+
+std::intptr_t SimulatedDesktop::SendMessage(HWND utilityWindow, platform::TMessage message) {
+    const auto window = FState->utilityWindows.find(utilityWindow);
+    if (window == FState->utilityWindows.end())
+        throw std::invalid_argument("no utility window with handle " + std::to_string(utilityWindow));
+    const auto procedure = window->second;  // kept alive while it runs
+    procedure(message);
+    return message.Result;
+}
+
+std::intptr_t SimWindows::DefaultProcedure(HWND, const platform::TMessage& message) {
+    FState.defaultProcedureCalls.push_back(message);
+    return FState.desktop.DefaultProcedureResult;
+}
+
+const std::vector<platform::TMessage>& SimulatedDesktop::DefaultProcedureCalls() const {
+    return FState->defaultProcedureCalls;
+}
+
+std::uint32_t SimWindows::RegisterMessage(const std::string& name) {
+    const auto [entry, added] = FState.windowMessages.emplace(name, FState.nextWindowMessage);
+    if (added) ++FState.nextWindowMessage;
+    return entry->second;
+}
+
+// --- SimWindows: icons -------------------------------------------------------
+
+std::unique_ptr<platform::NativeIcon> SimWindows::IconFromResource(int resource, core::TSize size) {
+    const core::HICON handle = FState.nextIcon++;
+    FState.icons[handle] = {resource, size.cx, size.cy};
+    return std::make_unique<SimIcon>(FState.icons, handle);
+}
+
+SimulatedDesktop::IconRecord SimulatedDesktop::IconOf(core::HICON icon) const {
+    if (icon == ApplicationIconHandle) return {1, ApplicationIconSize, ApplicationIconSize};
+    const auto found = FState->icons.find(icon);
+    if (found == FState->icons.end()) throw std::invalid_argument("no icon with handle " + std::to_string(icon));
+    return found->second;
+}
+
+int SimulatedDesktop::LiveIcons() const { return static_cast<int>(FState->icons.size()); }
 
 }  // namespace sim

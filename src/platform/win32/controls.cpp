@@ -3,18 +3,23 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/vcl/sysutils.h"
-#include "platform/win32/shell.h"
-#include "platform/win32/wide_text.h"
+#include "core/sysutils.h"
+#include "core/win32/os_error.h"
+#include "core/win32/wide_text.h"
+#include "platform/win32/icons.h"
 
 namespace win32 {
 namespace {
 
-// A drop-down list opens this many rows before it scrolls.
-constexpr int kDroppedRows = 8;
+// A hot key control's value passes through as the system keeps it.
+static_assert(platform::HotKeyShift == HOTKEYF_SHIFT && platform::HotKeyControl == HOTKEYF_CONTROL &&
+              platform::HotKeyAlt == HOTKEYF_ALT);
 
-constexpr COLORREF kShapeFill = RGB(188, 188, 188);
-constexpr COLORREF kShapeOutline = RGB(0, 0, 0);
+// A drop-down list opens this many rows before it scrolls.
+constexpr int DroppedRows = 8;
+
+constexpr COLORREF ShapeFill = RGB(188, 188, 188);
+constexpr COLORREF ShapeOutline = RGB(0, 0, 0);
 
 struct ControlClass {
     const wchar_t* name;
@@ -25,8 +30,8 @@ struct ControlClass {
 // Labels report clicks. Edits get the sunken client edge of the system's own
 // dialogs (which turn a resource's WS_BORDER into it); a plain WS_BORDER
 // would draw a flat black line.
-ControlClass ClassOf(vcl::ControlKind kind, bool wordWrap, bool centered) {
-    using vcl::ControlKind;
+ControlClass ClassOf(platform::ControlKind kind, bool wordWrap, bool centered) {
+    using platform::ControlKind;
     switch (kind) {
         case ControlKind::GroupBox: return {WC_BUTTONW, BS_GROUPBOX, 0};
         case ControlKind::Label: {
@@ -41,7 +46,7 @@ ControlClass ClassOf(vcl::ControlKind kind, bool wordWrap, bool centered) {
         case ControlKind::Shape:
         case ControlKind::Panel: break;
     }
-    throw vcl::EInvalidOperation("A shape or panel is not a control window");
+    throw core::EInvalidOperation("A shape or panel is not a control window");
 }
 
 // The hot key control refuses a key without modifiers other than Shift, as
@@ -71,8 +76,8 @@ private:
 
 }  // namespace
 
-ChildControl::ChildControl(Win32Window& window, const vcl::ControlSpec& spec, const vcl::TRect& designBounds, int id,
-                           vcl::ControlEvents& events, std::optional<COLORREF> background)
+ChildControl::ChildControl(Win32Window& window, const platform::ControlSpec& spec, const core::TRect& designBounds,
+                           int id, platform::ControlEvents& events, std::optional<COLORREF> background)
     : FWindow(window),
       FKind(spec.kind),
       FName(spec.name),
@@ -85,7 +90,7 @@ ChildControl::ChildControl(Win32Window& window, const vcl::ControlSpec& spec, co
       FIconResource(spec.iconResource),
       FId(id),
       FEvents(events) {
-    if (spec.cursor != vcl::crDefault) FCursor = SystemCursor(spec.cursor);
+    if (spec.cursor != platform::crDefault) FCursor = SystemCursor(spec.cursor);
     if (background) {
         FBackgroundColor = *background;
         FBackground.reset(CheckOS(::CreateSolidBrush(FBackgroundColor)));
@@ -105,7 +110,7 @@ void ChildControl::Create(HWND parent, const std::wstring& text) {
                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(FId)), instance, nullptr)));
     for (const std::string& item : FItems)
         ::SendMessageW(FHandle.get(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
-    if (FKind == vcl::ControlKind::HotKey) {
+    if (FKind == platform::ControlKind::HotKey) {
         SetHotKeyRules(FHandle.get());
         ::SendMessageW(FHandle.get(), HKM_SETHOTKEY, FHotKey, 0);
     }
@@ -122,7 +127,7 @@ HFONT ChildControl::Font() {
 // The control does not take the icon over: it is kept until the next one.
 void ChildControl::ShowIcon() {
     const int size = FWindow.Scale(FDesignBounds.Width());
-    UniqueIcon icon = LoadIconImage(FIconResource, size, size);
+    UniqueIcon icon = LoadIconImage(FIconResource, {size, size});
     ::SendMessageW(FHandle.get(), STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
     FIcon = std::move(icon);
 }
@@ -130,12 +135,12 @@ void ChildControl::ShowIcon() {
 void ChildControl::Rescale() {
     FFont.reset();
     ::SendMessageW(FHandle.get(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()), TRUE);
-    if (FKind == vcl::ControlKind::Image) ShowIcon();
-    const vcl::TRect& b = FDesignBounds;
+    if (FKind == platform::ControlKind::Image) ShowIcon();
+    const core::TRect& b = FDesignBounds;
     const int left = FWindow.Scale(b.Left);
     const int top = FWindow.Scale(b.Top);
     ::SetWindowPos(FHandle.get(), nullptr, left, top, FWindow.Scale(b.Right) - left, FWindow.Scale(b.Bottom) - top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+                   KeepOrderAndActivation);
     FitToContent();
 }
 
@@ -146,23 +151,23 @@ void ChildControl::FitToContent() {
     ::GetWindowRect(FHandle.get(), &bounds);
     int width = bounds.right - bounds.left;
     int height = bounds.bottom - bounds.top;
-    if (FKind == vcl::ControlKind::Label) {
+    if (FKind == platform::ControlKind::Label) {
         if (FWordWrap || FCentered) return;  // a fixed box
-        const ClientContext dc(FHandle.get());
+        const WindowContext dc = WindowContext::OfClient(FHandle.get());
         const SelectedObject font(dc.get(), Font());
         const std::wstring text = WindowText(FHandle.get());
         RECT needed{0, 0, 0, 0};
         ::DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_SINGLELINE);
         width = std::max(width, static_cast<int>(needed.right));
         height = std::max(height, static_cast<int>(needed.bottom));
-    } else if (FKind == vcl::ControlKind::ComboBox) {
+    } else if (FKind == platform::ControlKind::ComboBox) {
         const auto itemHeight = static_cast<int>(::SendMessageW(FHandle.get(), CB_GETITEMHEIGHT, 0, 0));
-        const int rows = std::clamp(static_cast<int>(FItems.size()), 1, kDroppedRows);
+        const int rows = std::clamp(static_cast<int>(FItems.size()), 1, DroppedRows);
         height += rows * itemHeight + FWindow.Scale(2);
     } else {
         return;
     }
-    ::SetWindowPos(FHandle.get(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(FHandle.get(), nullptr, 0, 0, width, height, SWP_NOMOVE | KeepOrderAndActivation);
 }
 
 void ChildControl::MoveTo(HWND parent) {
@@ -170,7 +175,7 @@ void ChildControl::MoveTo(HWND parent) {
     const int index = ItemIndex();
     FHotKey = HotKeyValue();
     FHandle.reset();
-    Create(parent, FKind == vcl::ControlKind::ComboBox ? std::wstring() : text);
+    Create(parent, FKind == platform::ControlKind::ComboBox ? std::wstring() : text);
     SetItemIndex(index);
 }
 
@@ -179,28 +184,28 @@ std::string ChildControl::Text() const { return Narrow(WindowText(FHandle.get())
 void ChildControl::SetText(const std::string& text) {
     const Silence silence(FSilent);
     ::SetWindowTextW(FHandle.get(), Widen(text).c_str());
-    if (FKind == vcl::ControlKind::Label) FitToContent();
+    if (FKind == platform::ControlKind::Label) FitToContent();
 }
 
 int ChildControl::ItemIndex() const {
-    if (FKind != vcl::ControlKind::ComboBox) return -1;
+    if (FKind != platform::ControlKind::ComboBox) return -1;
     return static_cast<int>(::SendMessageW(FHandle.get(), CB_GETCURSEL, 0, 0));
 }
 
 void ChildControl::SetItemIndex(int index) {
-    if (FKind != vcl::ControlKind::ComboBox) return;
+    if (FKind != platform::ControlKind::ComboBox) return;
     const Silence silence(FSilent);
     ::SendMessageW(FHandle.get(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 std::uint16_t ChildControl::HotKeyValue() const {
-    if (FKind != vcl::ControlKind::HotKey) return 0;
+    if (FKind != platform::ControlKind::HotKey) return 0;
     return LOWORD(::SendMessageW(FHandle.get(), HKM_GETHOTKEY, 0, 0));
 }
 
 void ChildControl::Notify(WORD code) {
     if (FSilent) return;
-    using vcl::ControlKind;
+    using platform::ControlKind;
     switch (FKind) {
         case ControlKind::Edit:
         case ControlKind::HotKey:
@@ -219,7 +224,7 @@ void ChildControl::Notify(WORD code) {
     }
 }
 
-PanelControl::PanelControl(Win32Window& window, const vcl::ControlSpec& spec) : FWindow(window), FName(spec.name) {
+PanelControl::PanelControl(Win32Window& window, const platform::ControlSpec& spec) : FWindow(window), FName(spec.name) {
     FWindow.AttachPanel(spec.name, spec.bounds, spec.color);
 }
 
@@ -231,12 +236,12 @@ ShapeControl::~ShapeControl() { FWindow.DetachShape(); }
 
 // Solid fill and a dotted outline on the fill colour, as one rectangle.
 void ShapeControl::Draw(HDC dc, int width, int height) {
-    const UniqueBrush fill(::CreateSolidBrush(kShapeFill));
-    const UniquePen outline(::CreatePen(PS_DOT, 1, kShapeOutline));
+    const UniqueBrush fill(::CreateSolidBrush(ShapeFill));
+    const UniquePen outline(::CreatePen(PS_DOT, 1, ShapeOutline));
     const SelectedObject brush(dc, fill.get());
     const SelectedObject pen(dc, outline.get());
     ::SetBkMode(dc, OPAQUE);
-    ::SetBkColor(dc, kShapeFill);
+    ::SetBkColor(dc, ShapeFill);
     ::Rectangle(dc, 0, 0, width, height);
 }
 

@@ -11,12 +11,12 @@
 
 namespace win32 {
 
-class ChildControl final : public vcl::NativeControl {
+class ChildControl final : public platform::NativeControl {
 public:
     // `designBounds` are in the window's client coordinates at 96 pixels per inch.
     // `background` is the colour behind a control placed on a panel.
-    ChildControl(Win32Window& window, const vcl::ControlSpec& spec, const vcl::TRect& designBounds, int id,
-                 vcl::ControlEvents& events, std::optional<COLORREF> background = std::nullopt);
+    ChildControl(Win32Window& window, const platform::ControlSpec& spec, const core::TRect& designBounds, int id,
+                 platform::ControlEvents& events, std::optional<COLORREF> background = std::nullopt);
     ~ChildControl() override;
     ChildControl(const ChildControl&) = delete;
     ChildControl& operator=(const ChildControl&) = delete;
@@ -28,7 +28,7 @@ public:
     std::uint16_t HotKeyValue() const override;
 
     const std::string& Name() const noexcept { return FName; }
-    const vcl::TRect& DesignBounds() const noexcept { return FDesignBounds; }
+    const core::TRect& DesignBounds() const noexcept { return FDesignBounds; }
     HWND Hwnd() const noexcept { return FHandle.get(); }
     // The cursor over the control; null: the window's.
     HCURSOR Cursor() const noexcept { return FCursor; }
@@ -51,11 +51,11 @@ private:
     void ShowIcon();
 
     Win32Window& FWindow;
-    vcl::ControlKind FKind;
+    platform::ControlKind FKind;
     std::string FName;
-    vcl::TRect FDesignBounds;
+    core::TRect FDesignBounds;
     std::vector<std::string> FItems;  // of a combo box
-    vcl::FontSpec FFontSpec;
+    platform::FontSpec FFontSpec;
     bool FWordWrap;
     bool FCentered;
     std::uint16_t FHotKey;
@@ -66,13 +66,13 @@ private:
     UniqueFont FFont;
     UniqueIcon FIcon;
     int FId;
-    vcl::ControlEvents& FEvents;
+    platform::ControlEvents& FEvents;
     UniqueWindow FHandle;
     bool FSilent = false;  // the program is changing the control: no change reports
 };
 
 // A control that the window paints itself: it holds no text and no selection.
-class PaintedControl : public vcl::NativeControl {
+class PaintedControl : public platform::NativeControl {
 public:
     std::string Text() const override { return {}; }
     void SetText(const std::string&) override {}
@@ -100,7 +100,7 @@ private:
 // placed on it are positioned relative to it and drawn on its colour.
 class PanelControl final : public PaintedControl {
 public:
-    PanelControl(Win32Window& window, const vcl::ControlSpec& spec);
+    PanelControl(Win32Window& window, const platform::ControlSpec& spec);
     ~PanelControl() override;
     PanelControl(const PanelControl&) = delete;
     PanelControl& operator=(const PanelControl&) = delete;

@@ -1,11 +1,12 @@
 #include "platform/win32/file_system.h"
 
-#include <algorithm>
 #include <string_view>
 #include <utility>
 
-#include "platform/vcl/sysutils.h"
-#include "platform/win32/wide_text.h"
+#include "core/sysutils.h"
+#include "core/win32/file_stream.h"
+#include "core/win32/os_error.h"
+#include "core/win32/wide_text.h"
 #include "platform/win32/window_api.h"
 
 namespace win32 {
@@ -86,13 +87,15 @@ private:
     HANDLE FHandle;
 };
 
-// A file opened for writing. A failed write raises the system's error, so
-// a full disk reads "There is not enough space on the disk."
-class Win32FileStream final : public vcl::TStream {
+// A file opened for writing; a write takes all its bytes or raises.
+class Win32FileStream final : public core::TStream {
 public:
     explicit Win32FileStream(FileHandle file) noexcept : FFile(std::move(file)) {}
 
-    std::size_t Write(const void* buffer, std::size_t count) override { return WriteToFile(FFile.Get(), buffer, count); }
+    std::size_t Write(const void* buffer, std::size_t count) override {
+        WriteToFile(FFile.Get(), buffer, count);
+        return count;
+    }
 
 private:
     FileHandle FFile;
@@ -100,20 +103,7 @@ private:
 
 }  // namespace
 
-std::size_t WriteToFile(void* file, const void* buffer, std::size_t count) {
-    // WriteFile takes 32-bit counts.
-    constexpr std::size_t MaxPiece = std::size_t{1} << 30;
-    const auto* bytes = static_cast<const char*>(buffer);
-    std::size_t written = 0;
-    while (written < count) {
-        const auto piece = static_cast<DWORD>(std::min(count - written, MaxPiece));
-        DWORD done = 0;
-        if (!WriteFile(file, bytes + written, piece, &done, nullptr)) RaiseLastOSError();
-        if (done == 0) break;
-        written += done;
-    }
-    return written;
-}
+std::string Win32FileSystem::InvalidNameText() const { return SystemErrorText(ERROR_INVALID_NAME); }
 
 std::string Win32FileSystem::ExpandFileName(const std::string& path) const {
     if (path.empty()) return {};
@@ -125,7 +115,7 @@ void Win32FileSystem::ForceDirectories(const std::string& path) {
     std::wstring full;
     try {
         full = FullPath(Widen(path));
-    } catch (const vcl::EOSError&) {
+    } catch (const core::EOSError&) {
         return;  // the outcome is not reported: saving into the folder will fail
     }
     if (IsFolder(SystemForm(full))) return;
@@ -141,7 +131,7 @@ void Win32FileSystem::ForceDirectories(const std::string& path) {
     }
 }
 
-std::unique_ptr<vcl::TStream> Win32FileSystem::CreateFile(const std::string& path) {
+std::unique_ptr<core::TStream> Win32FileSystem::CreateFileStream(const std::string& path) {
     FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) RaiseLastOSError();
@@ -150,7 +140,7 @@ std::unique_ptr<vcl::TStream> Win32FileSystem::CreateFile(const std::string& pat
 
 // Windows refuses to replace a read-only file; Wine's MoveFileExW replaces
 // it all the same, so the refusal is made here for both.
-void Win32FileSystem::ReplaceFile(const std::string& from, const std::string& to) {
+void Win32FileSystem::MoveReplacing(const std::string& from, const std::string& to) {
     const std::wstring target = SystemPath(to);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
@@ -159,10 +149,10 @@ void Win32FileSystem::ReplaceFile(const std::string& from, const std::string& to
         RaiseLastOSError();
 }
 
-void Win32FileSystem::DeleteFile(const std::string& path) {
+void Win32FileSystem::RemoveFile(const std::string& path) {
     try {
         DeleteFileW(SystemPath(path).c_str());
-    } catch (const vcl::EOSError&) {
+    } catch (const core::EOSError&) {
         // Failures are not reported.
     }
 }

@@ -1,22 +1,18 @@
-// Files by Win32's rules, with Unicode paths.
+// Files by Win32's rules, with Unicode paths of any length.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace win32 {
 
-// Writes to an open file handle; a failed write raises the system's error
-// (a full disk reads "There is not enough space on the disk."). Gives the
-// bytes written, fewer only when the system took none of a piece.
-std::size_t WriteToFile(void* file, const void* buffer, std::size_t count);
-
-class Win32FileSystem final : public vcl::FileSystem {
+class Win32FileSystem final : public platform::FileSystem {
 public:
     std::string ExpandFileName(const std::string& path) const override;
+    std::string InvalidNameText() const override;
     void ForceDirectories(const std::string& path) override;
-    std::unique_ptr<vcl::TStream> CreateFile(const std::string& path) override;
-    void ReplaceFile(const std::string& from, const std::string& to) override;
-    void DeleteFile(const std::string& path) override;
+    std::unique_ptr<core::TStream> CreateFileStream(const std::string& path) override;
+    void MoveReplacing(const std::string& from, const std::string& to) override;
+    void RemoveFile(const std::string& path) override;
 };
 
 }  // namespace win32

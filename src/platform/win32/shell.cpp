@@ -1,152 +1,65 @@
 #include "platform/win32/shell.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstring>
+
+#include "core/win32/wide_text.h"
+#include "platform/win32/window_api.h"
+#include "platform/win32/window_handles.h"
 
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "platform/win32/message_window.h"
-#include "platform/win32/wide_text.h"
-
 namespace win32 {
 namespace {
 
-class Win32UtilityWindow final : public vcl::UtilityWindow {
-public:
-    Win32UtilityWindow(const WindowClass& windowClass, std::function<void(vcl::TMessage&)> windowProc)
-        : FProc(std::move(windowProc)) {
-        // A hidden pop-up tool window of no size rather than a message-only
-        // window: those miss broadcasts such as the task bar's return.
-        FHandle.reset(CheckOS(::CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.Name(), L"", WS_POPUP, 0, 0, 0, 0,
-                                                nullptr, nullptr, windowClass.Instance(), this)));
+static_assert(platform::NotifyMessageField == NIF_MESSAGE && platform::NotifyIconField == NIF_ICON &&
+              platform::NotifyTipField == NIF_TIP);
+
+// The record's first layout, which every shell takes: 88 bytes on 32-bit
+// Windows, with an ANSI tooltip of at most 63 characters.
+constexpr DWORD NotifyIconRecordSize = NOTIFYICONDATAA_V1_SIZE;
+static_assert(sizeof(void*) != 4 || NotifyIconRecordSize == 88);
+static_assert(sizeof(platform::NotifyIconData::tip) == NotifyIconRecordSize - offsetof(NOTIFYICONDATAA, szTip));
+
+DWORD NotifyMessageOf(platform::NotifyAction action) {
+    switch (action) {
+        case platform::NotifyAction::Add: return NIM_ADD;
+        case platform::NotifyAction::Modify: return NIM_MODIFY;
+        case platform::NotifyAction::Delete: break;
     }
-    // The handle is let go of first, so that nothing its destruction sends reaches the procedure.
-    ~Win32UtilityWindow() override { ::DestroyWindow(FHandle.release()); }
-    Win32UtilityWindow(const Win32UtilityWindow&) = delete;
-    Win32UtilityWindow& operator=(const Win32UtilityWindow&) = delete;
+    return NIM_DELETE;
+}
 
-    vcl::HWND Handle() const override { return FromHwnd(FHandle.get()); }
+// What the shell's path buffers hold, the terminating zero included.
+constexpr std::size_t ShellPathLength = MAX_PATH + 1;
 
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-        if (window != FHandle.get()) return ::DefWindowProcW(window, message, wParam, lParam);
-        vcl::TMessage received{message, wParam, lParam, 0};
-        try {
-            FProc(received);
-        } catch (const std::exception&) {
-            return ::DefWindowProcW(window, message, wParam, lParam);
-        }
-        return received.Result;
-    }
-
-private:
-    std::function<void(vcl::TMessage&)> FProc;
-    UniqueWindow FHandle;
+struct TaskMemoryRelease {
+    void operator()(PIDLIST_ABSOLUTE item) const noexcept { ::CoTaskMemFree(item); }
 };
-
-class Win32Icon final : public vcl::NativeIcon {
-public:
-    explicit Win32Icon(UniqueIcon icon) noexcept : FIcon(std::move(icon)) {}
-    vcl::HICON Handle() const override { return reinterpret_cast<vcl::HICON>(FIcon.get()); }
-
-private:
-    UniqueIcon FIcon;
-};
-
 // An item list the shell allocated, freed with the task allocator.
-class ShellItem final : public vcl::ItemIdList {
-public:
-    explicit ShellItem(PIDLIST_ABSOLUTE item) : FItem(item) {}
-    ~ShellItem() override { ::CoTaskMemFree(FItem); }
-    ShellItem(const ShellItem&) = delete;
-    ShellItem& operator=(const ShellItem&) = delete;
+using UniqueItemList = UniqueHandle<PIDLIST_ABSOLUTE, TaskMemoryRelease>;
 
-    std::string Path() const override {
-        std::wstring path(MAX_PATH + 1, L'\0');
-        if (!::SHGetPathFromIDListW(FItem, path.data())) return {};
-        path.resize(std::wcslen(path.c_str()));
-        return Narrow(path);
-    }
-
-private:
-    PIDLIST_ABSOLUTE FItem;
-};
-
-int CALLBACK BrowseProc(HWND dialog, UINT message, LPARAM parameter, LPARAM data) {
-    const auto& info = *reinterpret_cast<const vcl::BrowseInfo*>(data);
+int CALLBACK BrowseProc(HWND dialog, UINT message, LPARAM, LPARAM data) {
+    if (message != BFFM_INITIALIZED) return 0;
+    const auto& folderDialog = *reinterpret_cast<const platform::FolderDialog*>(data);
     try {
-        return info.callback(FromHwnd(dialog), message, parameter, info.callbackData);
+        folderDialog.onInitialized(FromHwnd(dialog));
     } catch (const std::exception&) {
-        return 0;  // the dialog stays where the system put it
+        // The dialog stays as the system made it.
     }
+    return 0;
+}
+
+std::optional<std::string> PathOf(PIDLIST_ABSOLUTE item) {
+    std::wstring path(ShellPathLength, L'\0');
+    if (!::SHGetPathFromIDListW(item, path.data())) return std::nullopt;
+    path.resize(std::wcslen(path.c_str()));
+    return Narrow(path);
 }
 
 }  // namespace
-
-UtilityWindows::UtilityWindows(HINSTANCE instance)
-    : FClass(OwnedWindowClass<Win32UtilityWindow>(instance, L"TivaloUtilWindow")) {}
-
-std::unique_ptr<vcl::UtilityWindow> UtilityWindows::Allocate(std::function<void(vcl::TMessage&)> windowProc) const {
-    return std::make_unique<Win32UtilityWindow>(FClass, std::move(windowProc));
-}
-
-UniqueIcon LoadIconImage(int resource, int width, int height) {
-    return UniqueIcon(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
-                                                      IMAGE_ICON, width, height, LR_DEFAULTCOLOR)));
-}
-
-std::unique_ptr<vcl::NativeIcon> LoadIconResource(int resource, int width, int height) {
-    UniqueIcon icon = LoadIconImage(resource, width, height);
-    if (!icon) RaiseLastOSError();
-    return std::make_unique<Win32Icon>(std::move(icon));
-}
-
-// Shared by the system: never destroyed.
-vcl::HICON LoadApplicationIcon() {
-    return reinterpret_cast<vcl::HICON>(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
-}
-
-// The record keeps its first, 88-byte layout on 32-bit Windows; the tooltip
-// is ANSI text of at most 63 characters.
-bool NotifyIcon(std::uint32_t message, const vcl::NotifyIconData& data) {
-    NOTIFYICONDATAA record{};
-    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    record.hWnd = ToHwnd(data.hWnd);
-    record.uID = data.uID;
-    record.uFlags = data.uFlags;
-    record.uCallbackMessage = data.uCallbackMessage;
-    record.hIcon = reinterpret_cast<HICON>(data.hIcon);
-    std::memcpy(record.szTip, data.szTip, sizeof data.szTip);
-    record.szTip[sizeof data.szTip - 1] = '\0';
-    return ::Shell_NotifyIconA(message, &record) != FALSE;
-}
-
-std::unique_ptr<vcl::ItemIdList> BrowseForFolder(const vcl::BrowseInfo& info) {
-    std::wstring displayName(MAX_PATH + 1, L'\0');
-    const std::wstring title = Widen(info.title);
-    BROWSEINFOW dialog{};
-    dialog.hwndOwner = ToHwnd(info.owner);
-    dialog.pszDisplayName = displayName.data();
-    dialog.lpszTitle = title.c_str();
-    dialog.ulFlags = info.flags;
-    if (info.callback) {
-        dialog.lpfn = BrowseProc;
-        dialog.lParam = reinterpret_cast<LPARAM>(&info);
-    }
-    const PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&dialog);
-    if (chosen == nullptr) return nullptr;
-    return std::make_unique<ShellItem>(chosen);
-}
-
-std::intptr_t OpenDocument(vcl::HWND parent, const std::string& verb, const std::string& file,
-                           const std::string& parameters, const std::string& directory, int showCommand) {
-    const std::wstring wideParameters = Widen(parameters), wideDirectory = Widen(directory);
-    const HINSTANCE result = ::ShellExecuteW(ToHwnd(parent), Widen(verb).c_str(), Widen(file).c_str(),
-                                             parameters.empty() ? nullptr : wideParameters.c_str(),
-                                             directory.empty() ? nullptr : wideDirectory.c_str(), showCommand);
-    return reinterpret_cast<std::intptr_t>(result);
-}
 
 ComApartment::ComApartment()
     : FInitialized(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
@@ -154,5 +67,46 @@ ComApartment::ComApartment()
 ComApartment::~ComApartment() {
     if (FInitialized) ::CoUninitialize();
 }
+
+bool Win32Shell::NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& icon) {
+    NOTIFYICONDATAA record{};
+    record.cbSize = NotifyIconRecordSize;
+    record.hWnd = ToHwnd(icon.window);
+    record.uID = icon.id;
+    record.uFlags = icon.flags;
+    record.uCallbackMessage = icon.callbackMessage;
+    record.hIcon = reinterpret_cast<HICON>(icon.icon);
+    std::memcpy(record.szTip, icon.tip, sizeof icon.tip);
+    record.szTip[sizeof icon.tip - 1] = '\0';
+    return ::Shell_NotifyIconA(NotifyMessageOf(action), &record) != FALSE;
+}
+
+std::optional<std::string> Win32Shell::ChooseFolder(const platform::FolderDialog& dialog) {
+    std::wstring displayName(ShellPathLength, L'\0');
+    const std::wstring title = Widen(dialog.title);
+    BROWSEINFOW browse{};
+    browse.hwndOwner = ToHwnd(dialog.owner);
+    browse.pszDisplayName = displayName.data();
+    browse.lpszTitle = title.c_str();
+    browse.ulFlags = dialog.fileSystemFoldersOnly ? BIF_RETURNONLYFSDIRS : 0;
+    if (dialog.onInitialized) {
+        browse.lpfn = BrowseProc;
+        browse.lParam = reinterpret_cast<LPARAM>(&dialog);
+    }
+    const UniqueItemList chosen(::SHBrowseForFolderW(&browse));
+    if (!chosen) return std::nullopt;
+    return PathOf(chosen.get());
+}
+
+bool Win32Shell::Open(core::HWND parent, const std::string& document) {
+    const HINSTANCE result =
+        ::ShellExecuteW(ToHwnd(parent), L"open", Widen(document).c_str(), nullptr, nullptr, SW_SHOW);
+    // Values above 32 mean success.
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+std::uint16_t Win32Shell::AddGlobalAtom(const std::string& name) { return ::GlobalAddAtomW(Widen(name).c_str()); }
+
+std::uint16_t Win32Shell::DeleteGlobalAtom(std::uint16_t atom) { return ::GlobalDeleteAtom(atom); }
 
 }  // namespace win32

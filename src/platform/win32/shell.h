@@ -1,35 +1,10 @@
-// Utility windows, icons and the shell: the notification area, the folder
-// dialog and opening documents.
+// The shell over Win32: the notification area, the folder dialog, opening
+// documents, and the session's atom table.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-
-#include "platform/win32/window_handles.h"
+#include "platform/shell.h"
 
 namespace win32 {
-
-// The class of hidden windows that only receive messages, each handing
-// every message to its procedure.
-class UtilityWindows {
-public:
-    explicit UtilityWindows(HINSTANCE instance);
-    std::unique_ptr<vcl::UtilityWindow> Allocate(std::function<void(vcl::TMessage&)> windowProc) const;
-
-private:
-    WindowClass FClass;
-};
-
-// An icon resource's image nearest the size; empty when there is none.
-UniqueIcon LoadIconImage(int resource, int width, int height);
-std::unique_ptr<vcl::NativeIcon> LoadIconResource(int resource, int width, int height);
-vcl::HICON LoadApplicationIcon();
-
-bool NotifyIcon(std::uint32_t message, const vcl::NotifyIconData& data);
-std::unique_ptr<vcl::ItemIdList> BrowseForFolder(const vcl::BrowseInfo& info);
-std::intptr_t OpenDocument(vcl::HWND parent, const std::string& verb, const std::string& file,
-                           const std::string& parameters, const std::string& directory, int showCommand);
 
 // COM on this thread, as the shell's dialogs need it, while the object lives.
 class ComApartment {
@@ -41,6 +16,18 @@ public:
 
 private:
     bool FInitialized;
+};
+
+class Win32Shell final : public platform::Shell {
+public:
+    bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& icon) override;
+    std::optional<std::string> ChooseFolder(const platform::FolderDialog& dialog) override;
+    bool Open(core::HWND parent, const std::string& document) override;
+    std::uint16_t AddGlobalAtom(const std::string& name) override;
+    std::uint16_t DeleteGlobalAtom(std::uint16_t atom) override;
+
+private:
+    ComApartment FCom;
 };
 
 }  // namespace win32

@@ -1,10 +1,11 @@
 #include "platform/win32/timer.h"
 
+#include "core/win32/os_error.h"
 #include "platform/win32/message_window.h"
 
 namespace win32 {
 
-class Win32Timer final : public vcl::NativeTimer {
+class Win32Timer final : public platform::NativeTimer {
 public:
     Win32Timer(TimerWindow& owner, UINT_PTR id) : FOwner(owner), FId(id) {}
     ~Win32Timer() override { FOwner.Stop(FId); }
@@ -17,10 +18,11 @@ private:
 };
 
 TimerWindow::TimerWindow(HINSTANCE instance) : FClass(OwnedWindowClass<TimerWindow>(instance, L"TivaloTimers")) {
-    FWindow.reset(CheckOS(::CreateWindowExW(0, FClass.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this)));
+    FWindow.reset(
+        CheckOS(::CreateWindowExW(0, FClass.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this)));
 }
 
-std::unique_ptr<vcl::NativeTimer> TimerWindow::Start(unsigned intervalMs, std::function<void()> onTick) {
+std::unique_ptr<platform::NativeTimer> TimerWindow::Start(unsigned intervalMs, std::function<void()> onTick) {
     const UINT_PTR id = FNextId++;
     auto timer = std::make_unique<Win32Timer>(*this, id);  // stops it again if SetTimer fails
     FCallbacks.emplace(id, std::make_shared<const std::function<void()>>(std::move(onTick)));

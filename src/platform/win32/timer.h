@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/application.h"
 #include "platform/win32/window_handles.h"
 
 namespace win32 {
@@ -18,7 +19,7 @@ public:
 
     // A timer that calls `onTick` about every `intervalMs` milliseconds, at
     // the system's timer resolution, until it is destroyed.
-    std::unique_ptr<vcl::NativeTimer> Start(unsigned intervalMs, std::function<void()> onTick);
+    std::unique_ptr<platform::NativeTimer> Start(unsigned intervalMs, std::function<void()> onTick);
 
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 

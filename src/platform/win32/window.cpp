@@ -3,26 +3,26 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/vcl/sysutils.h"
+#include "core/sysutils.h"
+#include "core/win32/os_error.h"
+#include "core/win32/wide_text.h"
 #include "platform/win32/controls.h"
+#include "platform/win32/icons.h"
 #include "platform/win32/message_window.h"
-#include "platform/win32/wide_text.h"
-
-// The system's IDC_ and RT_ resource names, as wide strings: they expand
-// through MAKEINTRESOURCE, which is narrow unless UNICODE is defined.
-#undef MAKEINTRESOURCE
-#define MAKEINTRESOURCE MAKEINTRESOURCEW
 
 namespace win32 {
 namespace {
 
 // The controls' font at 96 pixels per inch.
-constexpr int kFontHeight = -11;
-constexpr const char* kFontName = "Tahoma";
+constexpr int FontHeight = -11;
+constexpr const char* FontName = "Tahoma";
 
 // A frameless window can be sized down to its edge bands, far below the
 // system's minimum for framed windows: small regions are worth framing.
-constexpr int kSmallestFrameless = 20;
+constexpr int SmallestFrameless = 20;
+
+// The style bits of a frame that has a caption and can be sized.
+constexpr DWORD SizeableFrame = WS_CAPTION | WS_THICKFRAME;
 
 struct Styles {
     DWORD style;
@@ -31,16 +31,16 @@ struct Styles {
 
 // Frameless windows are tool windows so that the selector and the backdrop
 // get no task bar button of their own.
-Styles StylesOf(const vcl::WindowStyle& window) {
-    using vcl::TBorderStyle;
+Styles StylesOf(const platform::WindowStyle& window) {
+    using platform::TBorderStyle;
     Styles styles{};
     switch (window.border) {
         case TBorderStyle::bsNone: styles = {WS_POPUP, WS_EX_TOOLWINDOW}; break;
         case TBorderStyle::bsSingle: styles = {WS_CAPTION, 0}; break;
-        case TBorderStyle::bsSizeable: styles = {WS_CAPTION | WS_THICKFRAME, 0}; break;
+        case TBorderStyle::bsSizeable: styles = {SizeableFrame, 0}; break;
         case TBorderStyle::bsDialog: styles = {WS_CAPTION, WS_EX_DLGMODALFRAME}; break;
         case TBorderStyle::bsToolWindow: styles = {WS_CAPTION, WS_EX_TOOLWINDOW}; break;
-        case TBorderStyle::bsSizeToolWin: styles = {WS_CAPTION | WS_THICKFRAME, WS_EX_TOOLWINDOW}; break;
+        case TBorderStyle::bsSizeToolWin: styles = {SizeableFrame, WS_EX_TOOLWINDOW}; break;
     }
     if (window.border != TBorderStyle::bsNone && window.systemMenu) {
         styles.style |= WS_SYSMENU;
@@ -53,7 +53,7 @@ Styles StylesOf(const vcl::WindowStyle& window) {
 }
 
 // An RGB colour, or with 0xFF in the high byte a system colour by its index.
-COLORREF ColorRefOf(vcl::TColor color) {
+COLORREF ColorRefOf(core::TColor color) {
     const auto value = static_cast<std::uint32_t>(color);
     if ((value >> 24) == 0xFF) return ::GetSysColor(static_cast<int>(value & 0xFF));
     return value & 0xFFFFFF;
@@ -61,18 +61,20 @@ COLORREF ColorRefOf(vcl::TColor color) {
 
 }  // namespace
 
-HCURSOR SystemCursor(vcl::TCursor cursor) {
-    const wchar_t* name = IDC_ARROW;
+// The system's cursor names are numbers that MAKEINTRESOURCE makes narrow
+// text here (no UNICODE is defined); the narrow function takes them as they are.
+HCURSOR SystemCursor(platform::TCursor cursor) {
+    LPCSTR name = IDC_ARROW;
     switch (cursor) {
-        case vcl::crHandPoint: name = IDC_HAND; break;
-        case vcl::crSizeAll: name = IDC_SIZEALL; break;
-        case vcl::crSizeNWSE: name = IDC_SIZENWSE; break;
-        case vcl::crSizeWE: name = IDC_SIZEWE; break;
-        case vcl::crSizeNS: name = IDC_SIZENS; break;
-        case vcl::crArrow:
-        case vcl::crDefault: break;
+        case platform::crHandPoint: name = IDC_HAND; break;
+        case platform::crSizeAll: name = IDC_SIZEALL; break;
+        case platform::crSizeNWSE: name = IDC_SIZENWSE; break;
+        case platform::crSizeWE: name = IDC_SIZEWE; break;
+        case platform::crSizeNS: name = IDC_SIZENS; break;
+        case platform::crArrow:
+        case platform::crDefault: break;
     }
-    return ::LoadCursorW(nullptr, name);
+    return ::LoadCursorA(nullptr, name);
 }
 
 namespace {
@@ -86,50 +88,28 @@ UINT DpiOf(HWND window) {
     if (getDpiForWindow) {
         if (const UINT dpi = getDpiForWindow(window)) return dpi;
     }
-    const ClientContext screen(nullptr);
+    const WindowContext screen = WindowContext::OfClient(nullptr);
     const int dpi = screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
-    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
-struct IconRequest {
-    int size;
-    HICON icon;
-};
-
-// The first icon group of the program is its icon.
-BOOL CALLBACK LoadFirstIcon(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR request) {
-    auto& wanted = *reinterpret_cast<IconRequest*>(request);
-    wanted.icon = static_cast<HICON>(::LoadImageW(module, name, IMAGE_ICON, wanted.size, wanted.size, LR_SHARED));
-    return FALSE;
-}
-
-HICON ProgramIcon(HINSTANCE instance, int size) {
-    IconRequest request{size, nullptr};
-    ::EnumResourceNamesW(instance, RT_GROUP_ICON, LoadFirstIcon, reinterpret_cast<LONG_PTR>(&request));
-    return request.icon;
-}
-
-vcl::TPoint PointOf(LPARAM lParam) {
+core::TPoint PointOf(LPARAM lParam) {
     return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
 }  // namespace
 
 WNDCLASSEXW Win32Window::ClassDescription(HINSTANCE instance) {
-    WNDCLASSEXW description{};
-    description.cbSize = sizeof description;
-    description.lpfnWndProc = MessageProc<Win32Window>;
-    description.hInstance = instance;
-    description.hIcon = ProgramIcon(instance, ::GetSystemMetrics(SM_CXICON));
-    description.hIconSm = ProgramIcon(instance, ::GetSystemMetrics(SM_CXSMICON));
-    description.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    description.lpszClassName = L"TivaloForm";
+    WNDCLASSEXW description = OwnedWindowClass<Win32Window>(instance, L"TivaloForm");
+    description.hIcon = FirstProgramIcon(instance, ::GetSystemMetrics(SM_CXICON));
+    description.hIconSm = FirstProgramIcon(instance, ::GetSystemMetrics(SM_CXSMICON));
+    description.hCursor = SystemCursor(platform::crDefault);
     return description;
 }
 
-Win32Window::Win32Window(const WindowClass& windowClass, const vcl::WindowStyle& style, const vcl::TRect& outer,
-                         vcl::WindowEvents& events)
-    : FClass(windowClass), FEvents(events), FStyle(style), FCursor(SystemCursor(vcl::crDefault)) {
+Win32Window::Win32Window(const WindowClass& windowClass, const platform::WindowStyle& style, const core::TRect& outer,
+                         platform::WindowEvents& events)
+    : FClass(windowClass), FEvents(events), FStyle(style), FCursor(SystemCursor(platform::crDefault)) {
     SetBackground(style.color);
     FHandle = CreateHandle(style, outer);
     FDpi = DpiOf(FHandle.get());
@@ -138,7 +118,7 @@ Win32Window::Win32Window(const WindowClass& windowClass, const vcl::WindowStyle&
 // The handle is let go of first, so that nothing its destruction sends reaches the owner.
 Win32Window::~Win32Window() { ::DestroyWindow(FHandle.release()); }
 
-UniqueWindow Win32Window::CreateHandle(const vcl::WindowStyle& style, const vcl::TRect& outer) {
+UniqueWindow Win32Window::CreateHandle(const platform::WindowStyle& style, const core::TRect& outer) {
     const Styles styles = StylesOf(style);
     UniqueWindow window(CheckOS(::CreateWindowExW(styles.exStyle, FClass.Name(), Widen(style.caption).c_str(),
                                                   styles.style, outer.Left, outer.Top, outer.Width(), outer.Height(),
@@ -148,7 +128,7 @@ UniqueWindow Win32Window::CreateHandle(const vcl::WindowStyle& style, const vcl:
     return window;
 }
 
-void Win32Window::SetStyle(const vcl::WindowStyle& style) {
+void Win32Window::SetStyle(const platform::WindowStyle& style) {
     if (style.border != FStyle.border)
         Recreate(style);
     else
@@ -159,7 +139,7 @@ void Win32Window::SetStyle(const vcl::WindowStyle& style) {
 // The system cannot change a window's frame kind in place: a new window takes
 // the old one's place, size, order, visibility and activation, and the
 // controls move over to it.
-void Win32Window::Recreate(const vcl::WindowStyle& style) {
+void Win32Window::Recreate(const platform::WindowStyle& style) {
     const HWND old = FHandle.get();
     RECT outer;
     CheckOS(::GetWindowRect(old, &outer));
@@ -169,14 +149,14 @@ void Win32Window::Recreate(const vcl::WindowStyle& style) {
     UniqueWindow replacement = CreateHandle(style, FromRect(outer));
     for (ChildControl* control : FControls) control->MoveTo(replacement.get());
     ::SetWindowPos(replacement.get(), old, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (visible ? SWP_SHOWWINDOW : 0));
+                   KeepPlaceAndActivation | (visible ? SWP_SHOWWINDOW : 0));
     UniqueWindow previous = std::exchange(FHandle, std::move(replacement));
     if (foreground) ::SetForegroundWindow(FHandle.get());
     FFocus = nullptr;
     previous.reset();
 }
 
-void Win32Window::Restyle(const vcl::WindowStyle& style) {
+void Win32Window::Restyle(const platform::WindowStyle& style) {
     const HWND window = FHandle.get();
     if (style.caption != FStyle.caption) ::SetWindowTextW(window, Widen(style.caption).c_str());
     const Styles now = StylesOf(style);
@@ -185,7 +165,7 @@ void Win32Window::Restyle(const vcl::WindowStyle& style) {
         const LONG_PTR bits = ::GetWindowLongPtrW(window, GWL_STYLE);
         ::SetWindowLongPtrW(window, GWL_STYLE, (bits & ~static_cast<LONG_PTR>(before.style)) | now.style);
         ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+                       KeepPlaceAndActivation | SWP_NOZORDER | SWP_FRAMECHANGED);
     }
     if (style.layered != FStyle.layered) {
         const LONG_PTR bits = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
@@ -195,30 +175,30 @@ void Win32Window::Restyle(const vcl::WindowStyle& style) {
         CheckOS(::SetLayeredWindowAttributes(window, 0, style.alpha, LWA_ALPHA));
     if (style.stayOnTop != FStyle.stayOnTop)
         ::SetWindowPos(window, style.stayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                       KeepPlaceAndActivation);
     if (style.color != FStyle.color) {
         SetBackground(style.color);
         ::InvalidateRect(window, nullptr, TRUE);
     }
 }
 
-void Win32Window::SetBackground(vcl::TColor color) {
+void Win32Window::SetBackground(core::TColor color) {
     FBackgroundColor = ColorRefOf(color);
     FBackground.reset(CheckOS(::CreateSolidBrush(FBackgroundColor)));
 }
 
-vcl::TRect Win32Window::Bounds() const {
+core::TRect Win32Window::Bounds() const {
     RECT outer;
     CheckOS(::GetWindowRect(FHandle.get(), &outer));
     return FromRect(outer);
 }
 
-void Win32Window::SetBounds(const vcl::TRect& outer) {
+void Win32Window::SetBounds(const core::TRect& outer) {
     CheckOS(::SetWindowPos(FHandle.get(), nullptr, outer.Left, outer.Top, outer.Width(), outer.Height(),
-                           SWP_NOZORDER | SWP_NOACTIVATE));
+                           KeepOrderAndActivation));
 }
 
-vcl::TRect Win32Window::ClientRect() const {
+core::TRect Win32Window::ClientRect() const {
     RECT client;
     CheckOS(::GetClientRect(FHandle.get(), &client));
     ::MapWindowPoints(FHandle.get(), nullptr, reinterpret_cast<POINT*>(&client), 2);
@@ -242,7 +222,7 @@ void Win32Window::BringToFront() {
 
 // The cursor shows at the next WM_SETCURSOR; when the mouse is over the
 // client area now, it changes at once.
-void Win32Window::SetCursor(vcl::TCursor cursor) {
+void Win32Window::SetCursor(platform::TCursor cursor) {
     FCursor = SystemCursor(cursor);
     const HWND window = FHandle.get();
     POINT mouse;
@@ -257,14 +237,14 @@ void Win32Window::SystemCommand(std::uint32_t command) { ::SendMessageW(FHandle.
 
 void Win32Window::ReleaseCapture() { ::ReleaseCapture(); }
 
-std::unique_ptr<vcl::NativeControl> Win32Window::CreateControl(const vcl::ControlSpec& spec,
-                                                               vcl::ControlEvents& events) {
-    if (spec.kind == vcl::ControlKind::Shape) return std::make_unique<ShapeControl>(*this);
-    if (spec.kind == vcl::ControlKind::Panel) return std::make_unique<PanelControl>(*this, spec);
-    vcl::TRect bounds = spec.bounds;
+std::unique_ptr<platform::NativeControl> Win32Window::CreateControl(const platform::ControlSpec& spec,
+                                                               platform::ControlEvents& events) {
+    if (spec.kind == platform::ControlKind::Shape) return std::make_unique<ShapeControl>(*this);
+    if (spec.kind == platform::ControlKind::Panel) return std::make_unique<PanelControl>(*this, spec);
+    core::TRect bounds = spec.bounds;
     std::optional<COLORREF> background;
     if (!spec.parentName.empty()) {
-        const vcl::TPoint origin = DesignOrigin(spec.parentName);
+        const core::TPoint origin = DesignOrigin(spec.parentName);
         bounds = {bounds.Left + origin.X, bounds.Top + origin.Y, bounds.Right + origin.X, bounds.Bottom + origin.Y};
         const auto panel = std::find_if(FPanels.begin(), FPanels.end(),
                                         [&](const Panel& candidate) { return candidate.name == spec.parentName; });
@@ -275,22 +255,22 @@ std::unique_ptr<vcl::NativeControl> Win32Window::CreateControl(const vcl::Contro
 
 // Controls inside a group box or on a panel are the window's children,
 // placed relative to it.
-vcl::TPoint Win32Window::DesignOrigin(const std::string& controlName) const {
+core::TPoint Win32Window::DesignOrigin(const std::string& controlName) const {
     const auto panel = std::find_if(FPanels.begin(), FPanels.end(),
                                     [&](const Panel& candidate) { return candidate.name == controlName; });
     if (panel != FPanels.end()) return {panel->designBounds.Left, panel->designBounds.Top};
     const auto parent = std::find_if(FControls.begin(), FControls.end(),
                                      [&](const ChildControl* control) { return control->Name() == controlName; });
-    if (parent == FControls.end()) throw vcl::EInvalidOperation("There is no control named " + controlName);
+    if (parent == FControls.end()) throw core::EInvalidOperation("There is no control named " + controlName);
     return {(*parent)->DesignBounds().Left, (*parent)->DesignBounds().Top};
 }
 
 HFONT Win32Window::ControlFont() {
-    if (!FFont) FFont = MakeFont({kFontName, kFontHeight});
+    if (!FFont) FFont = MakeFont({FontName, FontHeight});
     return FFont.get();
 }
 
-UniqueFont Win32Window::MakeFont(const vcl::FontSpec& font) const {
+UniqueFont Win32Window::MakeFont(const platform::FontSpec& font) const {
     return UniqueFont(CheckOS(::CreateFontW(Scale(font.height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                             DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str())));
@@ -313,7 +293,7 @@ void Win32Window::DetachShape() noexcept {
     ::InvalidateRect(FHandle.get(), nullptr, TRUE);
 }
 
-void Win32Window::AttachPanel(const std::string& name, const vcl::TRect& designBounds, vcl::TColor color) {
+void Win32Window::AttachPanel(const std::string& name, const core::TRect& designBounds, core::TColor color) {
     const COLORREF colorRef = ColorRefOf(color);
     FPanels.push_back({name, designBounds, colorRef, UniqueBrush(CheckOS(::CreateSolidBrush(colorRef)))});
     ::InvalidateRect(FHandle.get(), nullptr, TRUE);
@@ -341,7 +321,7 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
             break;
         case WM_HOTKEY:
             if (current) {
-                vcl::TMessage hotKey{message, wParam, lParam, 0};
+                platform::TMessage hotKey{message, wParam, lParam, 0};
                 FEvents.HotKeyPressed(hotKey);
             }
             return 0;
@@ -360,8 +340,8 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
             if (current) PositionChanging(window, *reinterpret_cast<WINDOWPOS*>(lParam));
             break;
         case WM_GETMINMAXINFO:
-            if ((::GetWindowLongPtrW(window, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME)) == 0)
-                reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {kSmallestFrameless, kSmallestFrameless};
+            if ((::GetWindowLongPtrW(window, GWL_STYLE) & SizeableFrame) == 0)
+                reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {SmallestFrameless, SmallestFrameless};
             return 0;
         case WM_ACTIVATE:
             if (FControls.empty()) break;
@@ -415,7 +395,7 @@ void Win32Window::PositionChanging(HWND window, WINDOWPOS& position) {
     const bool keepsSize = position.flags & SWP_NOSIZE;
     const int width = keepsSize ? current.right - current.left : position.cx;
     const int height = keepsSize ? current.bottom - current.top : position.cy;
-    vcl::TRect proposed{position.x, position.y, position.x + width, position.y + height};
+    core::TRect proposed{position.x, position.y, position.x + width, position.y + height};
     try {
         FEvents.PositionChanging(proposed);
     } catch (const std::exception&) {
@@ -434,10 +414,10 @@ void Win32Window::PositionChanging(HWND window, WINDOWPOS& position) {
 // left button takes the mouse capture until it is released.
 void Win32Window::MousePressed(HWND window, UINT message, LPARAM lParam) {
     if (::GetForegroundWindow() != window) ::SetForegroundWindow(window);
-    vcl::TMouseButton button = vcl::TMouseButton::mbLeft;
-    if (message == WM_RBUTTONDOWN) button = vcl::TMouseButton::mbRight;
-    if (message == WM_MBUTTONDOWN) button = vcl::TMouseButton::mbMiddle;
-    if (button == vcl::TMouseButton::mbLeft) ::SetCapture(window);
+    platform::TMouseButton button = platform::TMouseButton::mbLeft;
+    if (message == WM_RBUTTONDOWN) button = platform::TMouseButton::mbRight;
+    if (message == WM_MBUTTONDOWN) button = platform::TMouseButton::mbMiddle;
+    if (button == platform::TMouseButton::mbLeft) ::SetCapture(window);
     FEvents.MousePressed(button, PointOf(lParam));
 }
 
@@ -457,7 +437,7 @@ void Win32Window::Activated(HWND window, WPARAM wParam) {
 void Win32Window::DpiChanged(HWND window, UINT dpi, const RECT& suggested) {
     FDpi = dpi;
     ::SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+                   suggested.bottom - suggested.top, KeepOrderAndActivation);
     if (FControls.empty()) return;
     // The old font lives until every control has the new one.
     UniqueFont previous = std::move(FFont);
@@ -474,7 +454,7 @@ void Win32Window::EraseBackground(HWND window, HDC dc) const {
     ::GetClientRect(window, &client);
     ::FillRect(dc, &client, FBackground.get());
     for (const Panel& panel : FPanels) {
-        const vcl::TRect& b = panel.designBounds;
+        const core::TRect& b = panel.designBounds;
         const RECT area{Scale(b.Left), Scale(b.Top), Scale(b.Right), Scale(b.Bottom)};
         ::FillRect(dc, &area, panel.brush.get());
     }

@@ -6,61 +6,69 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows.h"
 #include "platform/win32/window_handles.h"
 
 namespace win32 {
 
 class ChildControl;
 
-HCURSOR SystemCursor(vcl::TCursor cursor);
+// SetWindowPos flags that leave the window order and the activation alone,
+// and ones that leave the place, the size and the activation alone.
+inline constexpr UINT KeepOrderAndActivation = SWP_NOZORDER | SWP_NOACTIVATE;
+inline constexpr UINT KeepPlaceAndActivation = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
-class Win32Window final : public vcl::NativeWindow {
+HCURSOR SystemCursor(platform::TCursor cursor);
+
+class Win32Window final : public platform::NativeWindow {
 public:
     // The class every window of this kind is made of.
     static WNDCLASSEXW ClassDescription(HINSTANCE instance);
 
     // A hidden window of `windowClass` at the outer rectangle `outer`.
-    Win32Window(const WindowClass& windowClass, const vcl::WindowStyle& style, const vcl::TRect& outer,
-                vcl::WindowEvents& events);
+    Win32Window(const WindowClass& windowClass, const platform::WindowStyle& style, const core::TRect& outer,
+                platform::WindowEvents& events);
     ~Win32Window() override;
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
 
-    vcl::HWND Handle() const override { return FromHwnd(FHandle.get()); }
-    void SetStyle(const vcl::WindowStyle& style) override;
-    vcl::TRect Bounds() const override;
-    void SetBounds(const vcl::TRect& outer) override;
-    vcl::TRect ClientRect() const override;
+    core::HWND Handle() const override { return FromHwnd(FHandle.get()); }
+    void SetStyle(const platform::WindowStyle& style) override;
+    core::TRect Bounds() const override;
+    void SetBounds(const core::TRect& outer) override;
+    core::TRect ClientRect() const override;
     bool Visible() const override;
     void SetVisible(bool visible) override;
     void BringToFront() override;
-    void SetCursor(vcl::TCursor cursor) override;
+    void SetCursor(platform::TCursor cursor) override;
     void SystemCommand(std::uint32_t command) override;
     void ReleaseCapture() override;
     int PixelsPerInch() const override { return static_cast<int>(FDpi); }
-    std::unique_ptr<vcl::NativeControl> CreateControl(const vcl::ControlSpec& spec,
-                                                      vcl::ControlEvents& events) override;
+    std::unique_ptr<platform::NativeControl> CreateControl(const platform::ControlSpec& spec,
+                                                      platform::ControlEvents& events) override;
 
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
     // What its controls need of the window.
     HWND Hwnd() const noexcept { return FHandle.get(); }
-    int Scale(int pixelsAt96) const noexcept { return ::MulDiv(pixelsAt96, static_cast<int>(FDpi), 96); }
+    int Scale(int pixelsAt96) const noexcept {
+        return ::MulDiv(pixelsAt96, static_cast<int>(FDpi), USER_DEFAULT_SCREEN_DPI);
+    }
     HFONT ControlFont();  // "Tahoma" at the window's density, made when first asked for
-    UniqueFont MakeFont(const vcl::FontSpec& font) const;  // at the window's density
+    UniqueFont MakeFont(const platform::FontSpec& font) const;  // at the window's density
     void Attach(ChildControl& control);
     void Detach(ChildControl& control) noexcept;
     void AttachShape();
     void DetachShape() noexcept;
-    void AttachPanel(const std::string& name, const vcl::TRect& designBounds, vcl::TColor color);
+    void AttachPanel(const std::string& name, const core::TRect& designBounds, core::TColor color);
     void DetachPanel(const std::string& name) noexcept;
 
 private:
-    UniqueWindow CreateHandle(const vcl::WindowStyle& style, const vcl::TRect& outer);
-    void Recreate(const vcl::WindowStyle& style);
-    void Restyle(const vcl::WindowStyle& style);
-    void SetBackground(vcl::TColor color);
-    vcl::TPoint DesignOrigin(const std::string& controlName) const;
+    UniqueWindow CreateHandle(const platform::WindowStyle& style, const core::TRect& outer);
+    void Recreate(const platform::WindowStyle& style);
+    void Restyle(const platform::WindowStyle& style);
+    void SetBackground(core::TColor color);
+    core::TPoint DesignOrigin(const std::string& controlName) const;
 
     void PositionChanging(HWND window, WINDOWPOS& position);
     void MousePressed(HWND window, UINT message, LPARAM lParam);
@@ -74,19 +82,19 @@ private:
 
     struct Panel {
         std::string name;
-        vcl::TRect designBounds;
+        core::TRect designBounds;
         COLORREF color;
         UniqueBrush brush;
     };
 
     const WindowClass& FClass;
-    vcl::WindowEvents& FEvents;
-    vcl::WindowStyle FStyle;
+    platform::WindowEvents& FEvents;
+    platform::WindowStyle FStyle;
     COLORREF FBackgroundColor = 0;
     UniqueBrush FBackground;
     HCURSOR FCursor;
     UniqueWindow FHandle;
-    UINT FDpi = 96;
+    UINT FDpi = USER_DEFAULT_SCREEN_DPI;
     UniqueFont FFont;
     std::vector<ChildControl*> FControls;  // in creation order, which is the tab order
     int FShapes = 0;

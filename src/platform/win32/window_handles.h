@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/win32/os_error.h"
 #include "platform/win32/window_api.h"
 
 namespace win32 {
@@ -46,6 +47,9 @@ struct DeleteDCRelease {
 struct DestroyIconRelease {
     void operator()(HICON icon) const noexcept { ::DestroyIcon(icon); }
 };
+struct DestroyMenuRelease {
+    void operator()(HMENU menu) const noexcept { ::DestroyMenu(menu); }
+};
 
 using UniqueWindow = UniqueHandle<HWND, DestroyWindowRelease>;
 using UniqueIcon = UniqueHandle<HICON, DestroyIconRelease>;
@@ -54,6 +58,7 @@ using UniqueBrush = UniqueHandle<HBRUSH, DeleteObjectRelease>;
 using UniquePen = UniqueHandle<HPEN, DeleteObjectRelease>;
 using UniqueBitmap = UniqueHandle<HBITMAP, DeleteObjectRelease>;
 using UniqueMemoryDC = UniqueHandle<HDC, DeleteDCRelease>;
+using UniqueMenu = UniqueHandle<HMENU, DestroyMenuRelease>;
 
 // A registered window class, unregistered when its owner goes.
 class WindowClass {
@@ -73,18 +78,23 @@ private:
     ATOM FAtom;
 };
 
-// The device context of a window's client area (GetDC), released with that window.
-class ClientContext {
+// A device context of a window (null: the screen), released with ReleaseDC
+// for that window: of its client area (GetDC), or of the whole window, frame
+// included (GetWindowDC). Null when the system gave none.
+class WindowContext {
 public:
-    explicit ClientContext(HWND window) : FWindow(window), FDC(::GetDC(window)) {}
-    ~ClientContext() {
+    static WindowContext OfClient(HWND window) { return WindowContext(window, ::GetDC(window)); }
+    static WindowContext OfWholeWindow(HWND window) { return WindowContext(window, ::GetWindowDC(window)); }
+    ~WindowContext() {
         if (FDC) ::ReleaseDC(FWindow, FDC);
     }
-    ClientContext(const ClientContext&) = delete;
-    ClientContext& operator=(const ClientContext&) = delete;
+    WindowContext(const WindowContext&) = delete;
+    WindowContext& operator=(const WindowContext&) = delete;
     HDC get() const noexcept { return FDC; }
 
 private:
+    WindowContext(HWND window, HDC dc) noexcept : FWindow(window), FDC(dc) {}
+
     HWND FWindow;
     HDC FDC;
 };

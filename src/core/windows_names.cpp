@@ -1,0 +1,45 @@
+#include "core/windows_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+
+namespace winnames {
+
+bool IsDeviceName(std::string_view name) {
+    static constexpr std::array<std::string_view, 6> plain = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    std::string base(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::find(plain.begin(), plain.end(), base) != plain.end()) return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
+}
+
+bool HasInvalidNameCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 32 || std::strchr("<>\"|?*", c) != nullptr; });
+}
+
+std::size_t Utf16Length(std::string_view name) {
+    std::size_t units = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) ++units;
+        if (byte >= 0xF0) ++units;  // a surrogate pair
+    }
+    return units;
+}
+
+std::string LeadingUtf16Units(std::string_view name, std::size_t units) {
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if ((byte & 0xC0) == 0x80) continue;
+        used += byte >= 0xF0 ? 2 : 1;
+        if (used > units) return std::string(name.substr(0, i));
+    }
+    return std::string(name);
+}
+
+}  // namespace winnames

@@ -1,0 +1,56 @@
+// The program's run: its message loop and modal loops, timers, work handed
+// back from other threads, and the error box.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/types.h"
+#include "platform/windows.h"
+
+namespace platform {
+
+// Version of the running system.
+struct OsVersion {
+    std::uint32_t platformId = 2;  // 2: the NT family
+    std::uint32_t major = 10;
+};
+
+class NativeTimer {
+public:
+    virtual ~NativeTimer() = default;
+};
+
+// How another thread has work done on the user-interface thread: raising
+// the signal makes the function it was created with run there when the
+// thread next dispatches messages. Signals raised before that run it once.
+class ThreadSignal {
+public:
+    virtual ~ThreadSignal() = default;
+    // Callable from any thread; allocates nothing and never fails.
+    virtual void Raise() noexcept = 0;
+};
+
+class Application {
+public:
+    virtual ~Application() = default;
+    virtual std::string ExecutableName() const = 0;
+    virtual void RunMessageLoop() = 0;
+    virtual void Terminate() = 0;
+    // A modal message box with the error icon and an OK button.
+    virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
+    // Runs a modal loop for `window` until `finished` holds; the program's
+    // other windows take no input meanwhile.
+    virtual void RunModal(NativeWindow& window, const std::function<bool()>& finished) = 0;
+    virtual std::unique_ptr<NativeTimer> CreateTimer(unsigned intervalMs, std::function<void()> onTick) = 0;
+    // Made on the user-interface thread, where `onRaised` runs.
+    virtual std::unique_ptr<ThreadSignal> CreateThreadSignal(std::function<void()> onRaised) = 0;
+    // The application's own hidden top-level window, owner of its dialogs and menus.
+    virtual core::HWND Window() const = 0;
+    virtual core::HICON Icon() const = 0;
+    virtual OsVersion Version() const = 0;
+};
+
+}  // namespace platform

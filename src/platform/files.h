@@ -1,0 +1,29 @@
+// Files by the system's own path rules.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/classes.h"
+
+namespace platform {
+
+// Failures raise EOSError carrying the system's description of the error.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // The absolute form of a path, relative to the current folder.
+    virtual std::string ExpandFileName(const std::string& path) const = 0;
+    // Creates a folder and its missing parents; the outcome is not reported.
+    virtual void ForceDirectories(const std::string& path) = 0;
+    // Creates or truncates a file, opened for writing without sharing.
+    virtual std::unique_ptr<core::TStream> CreateFileStream(const std::string& path) = 0;
+    // Moves a file over another, replacing it.
+    virtual void MoveReplacing(const std::string& from, const std::string& to) = 0;
+    virtual void RemoveFile(const std::string& path) = 0;
+    // The system's description of a malformed name, for names the program
+    // refuses before the system would misread them.
+    virtual std::string InvalidNameText() const = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// The shell: the notification area, the folder dialog, opening documents,
+// and the session's atom table.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/types.h"
+
+namespace platform {
+
+// Which fields of an icon's record count.
+inline constexpr std::uint32_t NotifyMessageField = 1, NotifyIconField = 2, NotifyTipField = 4;
+
+// One notification-area icon: the window that hears of the mouse over it
+// (the callback message, WParam the identifier, LParam the mouse message),
+// its image and its tooltip.
+struct NotifyIconData {
+    core::HWND window = 0;
+    std::uint32_t id = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t callbackMessage = 0;
+    core::HICON icon = 0;
+    char tip[64] = {};
+};
+
+enum class NotifyAction { Add, Modify, Delete };
+
+// The system's folder dialog.
+struct FolderDialog {
+    core::HWND owner = 0;
+    std::string title;
+    bool fileSystemFoldersOnly = false;
+    // Runs once the dialog exists, before the user sees it.
+    std::function<void(core::HWND dialog)> onInitialized;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // False when the shell refused (no task bar yet, say).
+    virtual bool NotifyIcon(NotifyAction action, const NotifyIconData& icon) = 0;
+    // The chosen folder's path; none on Cancel, or for a choice that has no path.
+    virtual std::optional<std::string> ChooseFolder(const FolderDialog& dialog) = 0;
+    // Opens a document or an address with its program ("open", shown normally).
+    virtual bool Open(core::HWND parent, const std::string& document) = 0;
+    // Session-wide atoms, counted by reference: adding a name already there
+    // gives the same atom. Deleting gives 0 on success.
+    virtual std::uint16_t AddGlobalAtom(const std::string& name) = 0;
+    virtual std::uint16_t DeleteGlobalAtom(std::uint16_t atom) = 0;
+};
+
+}  // namespace platform

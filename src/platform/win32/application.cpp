@@ -1,0 +1,152 @@
+#include "platform/win32/application.h"
+
+#include <atomic>
+#include <vector>
+
+#include "core/win32/os_error.h"
+#include "core/win32/wide_text.h"
+#include "platform/win32/icons.h"
+
+namespace win32 {
+namespace {
+
+// Tab and the arrow keys move between the controls of the program's windows,
+// as in the system's dialogs. Such a message has then been handled.
+bool HandledAsDialogKey(MSG& message, ATOM windowClass) {
+    if (message.hwnd == nullptr) return false;
+    const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+    return root != nullptr && ::GetClassLongPtrW(root, GCW_ATOM) == windowClass && ::IsDialogMessageW(root, &message);
+}
+
+constexpr UINT WM_THREAD_SIGNAL = WM_APP + 1;
+
+// A raised signal is a message posted to a utility window of its own; while
+// one is on its way, raising again posts nothing.
+class Win32ThreadSignal final : public platform::ThreadSignal {
+public:
+    Win32ThreadSignal(platform::Windows& windows, std::function<void()> onRaised)
+        : FOnRaised(std::move(onRaised)),
+          FWindow(windows.CreateUtilityWindow([this](platform::TMessage& message) { HandleMessage(message); })) {}
+
+    void Raise() noexcept override {
+        if (!FPosted.exchange(true)) ::PostMessageW(ToHwnd(FWindow->Handle()), WM_THREAD_SIGNAL, 0, 0);
+    }
+
+private:
+    void HandleMessage(platform::TMessage& message) {
+        if (message.Msg != WM_THREAD_SIGNAL) {
+            message.Result = ::DefWindowProcW(ToHwnd(FWindow->Handle()), message.Msg, message.WParam, message.LParam);
+            return;
+        }
+        FPosted = false;
+        FOnRaised();
+    }
+
+    std::function<void()> FOnRaised;
+    std::atomic<bool> FPosted{false};
+    std::unique_ptr<platform::UtilityWindow> FWindow;
+};
+
+// The thread's other windows that take input, disabled while a modal window
+// runs and enabled again, in reverse order, when it ends.
+class DisabledWindows {
+public:
+    explicit DisabledWindows(HWND modal) : FModal(modal) {
+        ::EnumThreadWindows(::GetCurrentThreadId(), Disable, reinterpret_cast<LPARAM>(this));
+    }
+    ~DisabledWindows() {
+        for (auto window = FWindows.rbegin(); window != FWindows.rend(); ++window) ::EnableWindow(*window, TRUE);
+    }
+    DisabledWindows(const DisabledWindows&) = delete;
+    DisabledWindows& operator=(const DisabledWindows&) = delete;
+
+private:
+    static BOOL CALLBACK Disable(HWND window, LPARAM self) {
+        auto& disabled = *reinterpret_cast<DisabledWindows*>(self);
+        if (window != disabled.FModal && ::IsWindowVisible(window) && ::IsWindowEnabled(window)) {
+            ::EnableWindow(window, FALSE);
+            disabled.FWindows.push_back(window);
+        }
+        return TRUE;
+    }
+
+    HWND FModal;
+    std::vector<HWND> FWindows;
+};
+
+}  // namespace
+
+Win32Application::Win32Application(HINSTANCE instance, Win32Windows& windows)
+    : FWindows(windows), FTimers(instance) {
+    FWindow = FWindows.CreateUtilityWindow([this](platform::TMessage& message) {
+        message.Result = FWindows.DefaultProcedure(FWindow->Handle(), message);
+    });
+}
+
+std::string Win32Application::ExecutableName() const {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) RaiseLastOSError();
+        if (length < name.size()) {
+            name.resize(length);
+            return Narrow(name);
+        }
+        name.resize(name.size() * 2);  // truncated: a long path
+    }
+}
+
+bool Win32Application::DispatchOneMessage() {
+    MSG message;
+    const BOOL result = ::GetMessageW(&message, nullptr, 0, 0);
+    if (result == 0) return false;  // WM_QUIT
+    if (result == -1) RaiseLastOSError();
+    if (HandledAsDialogKey(message, FWindows.TopLevelClass())) return true;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+    return true;
+}
+
+void Win32Application::RunMessageLoop() {
+    while (DispatchOneMessage()) {
+    }
+}
+
+void Win32Application::Terminate() { ::PostQuitMessage(0); }
+
+// Modal: the box runs its own message loop, in which timers keep ticking.
+void Win32Application::ShowErrorBox(const std::string& title, const std::string& text) {
+    ::MessageBoxW(::GetActiveWindow(), Widen(text).c_str(), Widen(title).c_str(), MB_ICONERROR | MB_OK);
+}
+
+void Win32Application::RunModal(platform::NativeWindow& window, const std::function<bool()>& finished) {
+    const DisabledWindows disabled(ToHwnd(window.Handle()));
+    while (!finished()) {
+        if (!DispatchOneMessage()) {
+            ::PostQuitMessage(0);  // the program is ending: the outer loop ends too
+            return;
+        }
+    }
+}
+
+std::unique_ptr<platform::NativeTimer> Win32Application::CreateTimer(unsigned intervalMs,
+                                                                     std::function<void()> onTick) {
+    return FTimers.Start(intervalMs, std::move(onTick));
+}
+
+std::unique_ptr<platform::ThreadSignal> Win32Application::CreateThreadSignal(std::function<void()> onRaised) {
+    return std::make_unique<Win32ThreadSignal>(FWindows, std::move(onRaised));
+}
+
+core::HWND Win32Application::Window() const { return FWindow->Handle(); }
+
+core::HICON Win32Application::Icon() const { return reinterpret_cast<core::HICON>(ApplicationIcon()); }
+
+platform::OsVersion Win32Application::Version() const {
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (!::GetVersionExW(&version)) return {};
+    return {version.dwPlatformId, version.dwMajorVersion};
+}
+
+}  // namespace win32

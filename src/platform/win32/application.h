@@ -1,0 +1,36 @@
+// The program's run over Win32: the message loop and modal loops, timers,
+// signals from other threads, the application's hidden window and icon.
+#pragma once
+
+#include "platform/application.h"
+#include "platform/win32/desktop_windows.h"
+#include "platform/win32/timer.h"
+
+namespace win32 {
+
+class Win32Application final : public platform::Application {
+public:
+    // Its windows come from `windows`, which outlives it.
+    Win32Application(HINSTANCE instance, Win32Windows& windows);
+
+    std::string ExecutableName() const override;
+    void RunMessageLoop() override;
+    void Terminate() override;
+    void ShowErrorBox(const std::string& title, const std::string& text) override;
+    void RunModal(platform::NativeWindow& window, const std::function<bool()>& finished) override;
+    std::unique_ptr<platform::NativeTimer> CreateTimer(unsigned intervalMs, std::function<void()> onTick) override;
+    std::unique_ptr<platform::ThreadSignal> CreateThreadSignal(std::function<void()> onRaised) override;
+    core::HWND Window() const override;
+    core::HICON Icon() const override;
+    platform::OsVersion Version() const override;
+
+private:
+    // One step of a message loop; false once WM_QUIT arrives.
+    bool DispatchOneMessage();
+
+    Win32Windows& FWindows;
+    TimerWindow FTimers;
+    std::unique_ptr<platform::UtilityWindow> FWindow;
+};
+
+}  // namespace win32
