@@ -181,10 +181,10 @@ void LineFilter::ComputeCandidate(int type) {
     const std::uint8_t* prior = FPrior + 1;
     std::uint8_t* out = FCandidates[type].get() + 1;
     switch (type) {
-        case 1: FilterSub(raw, out, FLineBytes, FStride); break;
-        case 2: FilterUp(raw, prior, out, FLineBytes); break;
-        case 3: FilterAverage(raw, prior, out, FLineBytes, FStride); break;
-        case 4: FilterPaeth(raw, prior, out, FLineBytes, FStride); break;
+        case pfSub: FilterSub(raw, out, FLineBytes, FStride); break;
+        case pfUp: FilterUp(raw, prior, out, FLineBytes); break;
+        case pfAverage: FilterAverage(raw, prior, out, FLineBytes, FStride); break;
+        case pfPaeth: FilterPaeth(raw, prior, out, FLineBytes, FStride); break;
         default: break;
     }
 }
