@@ -170,6 +170,11 @@ public:
     virtual void Show(core::HWND window, ShowCommand command) = 0;
     // To the top of the window order, without activating it.
     virtual void BringToTop(core::HWND window) = 0;
+    // Makes the window, hidden or not, the one that takes the user's input.
+    virtual void SetForeground(core::HWND window) = 0;
+    // Queues a message for the window; it is handled when the window's
+    // thread next dispatches messages.
+    virtual void Post(core::HWND window, const TMessage& message) = 0;
     virtual void Move(core::HWND window, const core::TRect& outer) = 0;
     // Shows a popup menu at a screen point and waits for it to close; gives
     // the index of the chosen item, or -1.

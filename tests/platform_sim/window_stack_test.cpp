@@ -205,3 +205,42 @@ TEST_F(WindowStackTest, PlacingAWindowLetsItsOwnerAdjustThePlace) {
 }
 
 }  // namespace
+
+// Notification-area menus as Windows treats them: a click elsewhere closes
+// one only while its owner is in the foreground, and a menu opened before a
+// message reached the owner of the previous one closes as soon as it opens.
+TEST_F(WindowStackTest, PopupMenusNeedTheirOwnerInFrontAndAMessageBetween) {
+    const HWND owner = desktop.App().Window();
+    desktop.Activate(Foreign());
+    desktop.ChooseMenuItem = [](const sim::PopupMenuRecord&) { return -1; };
+    EXPECT_EQ(desktop.Windows().TrackPopupMenu(owner, {"Show"}, {}), -1);
+    EXPECT_TRUE(desktop.PopupMenus().back().leftOpen);
+
+    desktop.ChooseMenuItem = [](const sim::PopupMenuRecord&) { return 0; };
+    desktop.Windows().SetForeground(owner);
+    EXPECT_EQ(desktop.Foreground(), owner);
+    EXPECT_EQ(desktop.Windows().TrackPopupMenu(owner, {"Show"}, {}), -1);
+    EXPECT_TRUE(desktop.PopupMenus().back().closedAtOnce);
+
+    desktop.Windows().Post(owner, {});
+    EXPECT_EQ(desktop.Windows().TrackPopupMenu(owner, {"Show"}, {}), -1) << "posted, but not yet dispatched";
+    desktop.Windows().Post(owner, {});
+    desktop.DispatchMessages();
+    EXPECT_EQ(desktop.Windows().TrackPopupMenu(owner, {"Show"}, {}), 0);
+    const sim::PopupMenuRecord& last = desktop.PopupMenus().back();
+    EXPECT_TRUE(last.ownerInForeground);
+    EXPECT_FALSE(last.closedAtOnce);
+    EXPECT_FALSE(last.leftOpen);
+}
+
+TEST_F(WindowStackTest, PostedMessagesReachUtilityWindowsInOrderWhenDispatched) {
+    std::vector<std::uint32_t> received;
+    auto window = desktop.Windows().CreateUtilityWindow([&](platform::TMessage& message) {
+        received.push_back(message.Msg);
+    });
+    desktop.Windows().Post(window->Handle(), {0x401});
+    desktop.Windows().Post(window->Handle(), {0x402});
+    EXPECT_TRUE(received.empty());
+    desktop.Tick();
+    EXPECT_EQ(received, (std::vector<std::uint32_t>{0x401, 0x402}));
+}

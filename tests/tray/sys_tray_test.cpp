@@ -205,6 +205,27 @@ TEST_F(SysTrayTest, RightPressPopsTheMenuUpAtTheCursorAfterMouseDown) {
     EXPECT_EQ(quits, 1);
 }
 
+// Another program is in front when the user right-clicks the icon: the menu
+// still closes on a click elsewhere, and opens again the next time.
+TEST_F(SysTrayTest, TheMenuClosesOnAClickElsewhereAndOpensAgain) {
+    tray->SetVisible(true);
+    tray->SetPopupMenu(&menu);
+    desktop.Activate(desktop.AddWindow({{0, 0, 100, 100}}));
+    desktop.ChooseMenuItem = [](const sim::PopupMenuRecord&) { return -1; };
+    Mouse(RightDown);
+    int shows = 0;
+    menu.Items[0].OnClick = [&] { ++shows; };
+    desktop.ChooseMenuItem = [](const sim::PopupMenuRecord&) { return 0; };
+    Mouse(RightDown);
+    ASSERT_EQ(desktop.PopupMenus().size(), 2u);
+    for (const sim::PopupMenuRecord& opened : desktop.PopupMenus()) {
+        EXPECT_TRUE(opened.ownerInForeground);
+        EXPECT_FALSE(opened.closedAtOnce);
+        EXPECT_FALSE(opened.leftOpen);
+    }
+    EXPECT_EQ(shows, 1);
+}
+
 TEST_F(SysTrayTest, NoMenuPopsUpWithoutAutoPopupOrWithoutAMenu) {
     tray->SetVisible(true);
     Mouse(RightDown);

@@ -127,6 +127,9 @@ struct DesktopState {
     std::vector<PopupMenuRecord> popupMenus;
     std::map<int, std::shared_ptr<const std::function<void()>>> timers;
     std::vector<SimThreadSignal*> signals;
+    std::vector<std::pair<HWND, platform::TMessage>> posted;  // not yet dispatched
+    // The owner of the newest popup menu, until a message posted to it is dispatched.
+    HWND menuOwnerAwaitingMessage = 0;
     int nextTimer = 1;
     void RunModalLoop();
     void RunSystemLoop(HWND window, std::uint32_t command);

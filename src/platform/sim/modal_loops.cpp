@@ -92,6 +92,12 @@ std::unique_ptr<platform::ThreadSignal> SimApplication::CreateThreadSignal(std::
 
 // Each raised signal runs its function once.
 void SimulatedDesktop::DispatchMessages() {
+    const std::vector<std::pair<HWND, platform::TMessage>> posted = std::exchange(FState->posted, {});
+    for (auto [window, message] : posted) {
+        if (window == FState->menuOwnerAwaitingMessage) FState->menuOwnerAwaitingMessage = 0;
+        const auto utility = FState->utilityWindows.find(window);
+        if (utility != FState->utilityWindows.end()) SendMessage(window, message);
+    }
     for (std::size_t i = 0; i < FState->signals.size(); ++i) FState->signals[i]->Dispatch();
 }
 
@@ -128,11 +134,21 @@ void SimApplication::ShowErrorBox(const std::string& title, const std::string& t
 
 const std::vector<MessageBoxRecord>& SimulatedDesktop::MessageBoxes() const { return FState->messageBoxes; }
 
+// As Windows does with a notification-area menu: one opened before a
+// message reached the owner of the previous one closes at once, and one
+// whose owner is not in the foreground does not close on a click elsewhere.
 int SimWindows::TrackPopupMenu(HWND owner, const std::vector<std::string>& captions, TPoint at) {
-    FState.popupMenus.push_back({owner, captions, at});
+    PopupMenuRecord record{owner, captions, at};
+    record.ownerInForeground = FState.foreground == owner;
+    record.closedAtOnce = FState.menuOwnerAwaitingMessage == owner;
+    FState.menuOwnerAwaitingMessage = owner;
+    FState.popupMenus.push_back(record);
+    if (record.closedAtOnce) return -1;
     FState.RunModalLoop();
     const std::function<int(const PopupMenuRecord&)>& choose = FState.desktop.ChooseMenuItem;
-    return choose ? choose(FState.popupMenus.back()) : -1;
+    const int chosen = choose ? choose(FState.popupMenus.back()) : -1;
+    if (chosen < 0 && !record.ownerInForeground) FState.popupMenus.back().leftOpen = true;
+    return chosen;
 }
 
 const std::vector<PopupMenuRecord>& SimulatedDesktop::PopupMenus() const { return FState->popupMenus; }

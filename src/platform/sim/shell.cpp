@@ -51,6 +51,7 @@ const std::map<std::pair<HWND, std::uint32_t>, platform::NotifyIconData>& Simula
 void SimulatedDesktop::TrayMouse(HWND window, std::uint32_t id, std::intptr_t mouseMessage) {
     const auto icon = FState->trayIcons.find({window, id});
     if (icon == FState->trayIcons.end()) throw std::invalid_argument("no such icon in the notification area");
+    DispatchMessages();  // what was posted before the mouse came
     SendMessage(window, {icon->second.callbackMessage, id, mouseMessage, 0});
 }
 

@@ -87,6 +87,13 @@ struct PopupMenuRecord {
     HWND owner = 0;
     std::vector<std::string> captions;
     TPoint at;
+    bool ownerInForeground = false;  // when it opened
+    // No message reached the owner since its previous menu: it closed as
+    // soon as it opened, and nobody was asked.
+    bool closedAtOnce = false;
+    // Nothing was chosen, but with its owner not in the foreground a click
+    // elsewhere or Escape did not close it.
+    bool leftOpen = false;
 };
 
 struct OpenedDocument {
@@ -197,8 +204,8 @@ public:
     // Another program polls every key all the time (a game overlay, a macro
     // tool): the pressed-since bit of every press goes to it at once.
     void StartForeignKeyPolling();
-    // Runs what signals from other threads asked for, as a message loop
-    // does with posted messages.
+    // Runs what signals from other threads and posted messages asked for,
+    // in the order they came, as a message loop does.
     void DispatchMessages();
     // Posted messages first, then every timer once per tick, as Windows
     // hands out timer messages only when no other message waits.
@@ -234,7 +241,8 @@ public:
     // The shell restarts: every icon is gone, and the new task bar is
     // announced to every top-level window.
     void RestartShell();
-    // Chooses an item of each popup menu as it opens: its index, or -1.
+    // Chooses an item of each popup menu as it opens: its index, or -1 for
+    // a click elsewhere or Escape.
     std::function<int(const PopupMenuRecord&)> ChooseMenuItem;
     FolderDialogScript NextFolderDialog;
 

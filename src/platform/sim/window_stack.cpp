@@ -209,6 +209,17 @@ void SimWindows::BringToTop(HWND window) {
     if (FState.IsWindow(window)) FState.Activate(window);
 }
 
+// The application's window is hidden and has no place in the stack, but
+// can take the foreground all the same.
+void SimWindows::SetForeground(HWND window) {
+    if (window == ApplicationWindowHandle)
+        FState.foreground = window;
+    else if (FState.IsWindow(window))
+        FState.Activate(window);
+}
+
+void SimWindows::Post(HWND window, const platform::TMessage& message) { FState.posted.emplace_back(window, message); }
+
 // --- SimWindows: utility windows and messages --------------------------------
 
 namespace {

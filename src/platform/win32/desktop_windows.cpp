@@ -94,6 +94,12 @@ void Win32Windows::BringToTop(core::HWND window) {
     ::MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
 }
 
+void Win32Windows::SetForeground(core::HWND window) { ::SetForegroundWindow(ToHwnd(window)); }
+
+void Win32Windows::Post(core::HWND window, const platform::TMessage& message) {
+    ::PostMessageW(ToHwnd(window), message.Msg, message.WParam, message.LParam);
+}
+
 void Win32Windows::Move(core::HWND window, const core::TRect& outer) {
     ::MoveWindow(ToHwnd(window), outer.Left, outer.Top, outer.Width(), outer.Height(), TRUE);
 }

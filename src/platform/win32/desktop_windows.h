@@ -25,6 +25,8 @@ public:
     std::optional<core::TRect> OuterRect(core::HWND window) const override;
     void Show(core::HWND window, platform::ShowCommand command) override;
     void BringToTop(core::HWND window) override;
+    void SetForeground(core::HWND window) override;
+    void Post(core::HWND window, const platform::TMessage& message) override;
     void Move(core::HWND window, const core::TRect& outer) override;
     int TrackPopupMenu(core::HWND owner, const std::vector<std::string>& captions, core::TPoint at) override;
 
