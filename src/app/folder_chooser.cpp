@@ -1,5 +1,7 @@
 #include "app/folder_chooser.h"
 
+#include "core/sysutils.h"
+
 namespace app {
 
 void BrowseForFolder(platform::System& system, const std::string& title, std::uint32_t flags, std::string& result) {
@@ -8,7 +10,10 @@ void BrowseForFolder(platform::System& system, const std::string& title, std::ui
     dialog.title = title;
     dialog.fileSystemFoldersOnly = (flags & BIF_RETURNONLYFSDIRS) != 0;
     dialog.onInitialized = [&system](core::HWND window) { BrowseCallback(system, window, BFFM_INITIALIZED, 0, 0); };
-    result = system.Shell().ChooseFolder(dialog).value_or("");
+    const platform::FolderChoice choice = system.Shell().ChooseFolder(dialog);
+    if (choice.outcome == platform::FolderOutcome::PathUnavailable)
+        throw core::EInvalidOperation("Windows cannot give the path of the chosen folder, so the output folder stays as it was");
+    result = choice.path;
 }
 
 // The work area's own left and top are not added: with the task bar at the

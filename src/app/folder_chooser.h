@@ -13,7 +13,9 @@ inline constexpr std::uint32_t BIF_RETURNONLYFSDIRS = 1;
 inline constexpr std::uint32_t BFFM_INITIALIZED = 1;
 
 // Runs the folder dialog; `result` is the chosen folder's path (a drive root
-// keeps its backslash), or empty when the dialog is cancelled.
+// keeps its backslash, a long path is whole), or empty when the dialog is
+// cancelled. A folder whose path the system cannot give is an error, and
+// `result` is left as it was.
 void BrowseForFolder(platform::System& system, const std::string& title, std::uint32_t flags, std::string& result);
 
 // The dialog's callback: once the dialog exists, centres it in a rectangle of

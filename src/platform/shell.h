@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "core/types.h"
@@ -28,6 +27,15 @@ struct NotifyIconData {
 
 enum class NotifyAction { Add, Modify, Delete };
 
+// What the folder dialog gave: a folder and its path (long ones included),
+// nothing (Cancel), or a folder whose path the system cannot give.
+enum class FolderOutcome { Cancelled, Chosen, PathUnavailable };
+struct FolderChoice {
+    FolderOutcome outcome = FolderOutcome::Cancelled;
+    std::string path;
+    friend bool operator==(const FolderChoice&, const FolderChoice&) = default;
+};
+
 // The system's folder dialog.
 struct FolderDialog {
     core::HWND owner = 0;
@@ -42,8 +50,7 @@ public:
     virtual ~Shell() = default;
     // False when the shell refused (no task bar yet, say).
     virtual bool NotifyIcon(NotifyAction action, const NotifyIconData& icon) = 0;
-    // The chosen folder's path; none on Cancel, or for a choice that has no path.
-    virtual std::optional<std::string> ChooseFolder(const FolderDialog& dialog) = 0;
+    virtual FolderChoice ChooseFolder(const FolderDialog& dialog) = 0;
     // Opens a document or an address with its program ("open", shown normally).
     virtual bool Open(core::HWND parent, const std::string& document) = 0;
     // Session-wide atoms, counted by reference: adding a name already there

@@ -30,6 +30,24 @@ TEST_F(FolderChooserTest, TheChosenFolderGetsOneTrailingBackslash) {
     EXPECT_EQ(dialog.owner, desktop.App().Window());
 }
 
+// Captures can be saved under paths longer than 260 characters, and such a
+// folder comes back from the dialog whole.
+TEST_F(FolderChooserTest, ALongFolderPathComesBackWhole) {
+    const std::string folder = "C:\\" + std::string(150, 'a') + "\\" + std::string(150, 'b');
+    EXPECT_EQ(Choose(folder), folder + "\\");
+    PressPrintScreen();
+    EXPECT_TRUE(ErrorTexts().empty());
+    EXPECT_TRUE(Exists(HostFile(folder + "\\screen001.png")));
+}
+
+// Were the field emptied, captures would go to the program's folder unseen.
+TEST_F(FolderChooserTest, AFolderWithoutAPathLeavesTheFieldAndSaysWhy) {
+    Choose("C:\\Shots");
+    EXPECT_EQ(Choose(""), "C:\\Shots\\");
+    EXPECT_EQ(ErrorTexts(), (std::vector<std::string>{"Windows cannot give the path of the chosen folder, so the "
+                                                      "output folder stays as it was."}));
+}
+
 TEST_F(FolderChooserTest, NumberingGoesOnInTheNewFolder) {
     PressPrintScreen();
     Choose("C:\\Shots");

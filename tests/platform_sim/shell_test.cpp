@@ -64,15 +64,15 @@ TEST_F(ShellTest, IconsTalkToTheirWindowAndARestartedShellAnnouncesItself) {
 }
 
 // The dialog is a window of its own while open; its owner may place it once
-// it exists. A choice without a path is no choice.
+// it exists.
 TEST_F(ShellTest, TheFolderDialogGivesTheScriptedAnswer) {
     const struct {
         std::optional<std::string> answer;
-        std::optional<std::string> chosen;
+        platform::FolderChoice chosen;
     } cases[] = {
-        {"D:\\Shots", "D:\\Shots"},
-        {std::nullopt, std::nullopt},  // Cancel
-        {"", std::nullopt},
+        {"D:\\Shots", {platform::FolderOutcome::Chosen, "D:\\Shots"}},
+        {std::nullopt, {platform::FolderOutcome::Cancelled, ""}},
+        {"", {platform::FolderOutcome::PathUnavailable, ""}},
     };
     for (const auto& c : cases) {
         desktop.NextFolderDialog.answer = c.answer;

@@ -68,7 +68,7 @@ void SimulatedDesktop::RestartShell() {
 
 // The dialog is a window of its own while it is open; its owner hears of it
 // once it exists. A choice without a path (an empty answer) gives none.
-std::optional<std::string> SimShell::ChooseFolder(const platform::FolderDialog& dialog) {
+platform::FolderChoice SimShell::ChooseFolder(const platform::FolderDialog& dialog) {
     const FolderDialogScript script = FState.desktop.NextFolderDialog;
     WindowRecord record;
     record.bounds = script.bounds;
@@ -81,8 +81,9 @@ std::optional<std::string> SimShell::ChooseFolder(const platform::FolderDialog& 
         {dialog.owner, dialog.title, dialog.fileSystemFoldersOnly, FState.Window(window).bounds});
     FState.RunModalLoop();
     FState.Remove(window);
-    if (!script.answer || script.answer->empty()) return std::nullopt;
-    return script.answer;
+    if (!script.answer) return {};
+    if (script.answer->empty()) return {platform::FolderOutcome::PathUnavailable, ""};
+    return {platform::FolderOutcome::Chosen, *script.answer};
 }
 
 const std::vector<FolderDialogRecord>& SimulatedDesktop::FolderDialogs() const { return FState->folderDialogs; }

@@ -13,7 +13,7 @@ public:
     explicit SimShell(DesktopState& state) : FState(state) {}
 
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& icon) override;
-    std::optional<std::string> ChooseFolder(const platform::FolderDialog& dialog) override;
+    platform::FolderChoice ChooseFolder(const platform::FolderDialog& dialog) override;
     bool Open(core::HWND parent, const std::string& document) override;
     std::uint16_t AddGlobalAtom(const std::string& name) override;
     std::uint16_t DeleteGlobalAtom(std::uint16_t atom) override;

@@ -103,7 +103,7 @@ struct OpenedDocument {
 
 // How the next folder dialog goes, and what it was asked.
 struct FolderDialogScript {
-    // The chosen folder (empty: a choice that has no path); none: Cancel.
+    // The chosen folder (empty: one whose path the system cannot give); none: Cancel.
     std::optional<std::string> answer;
     TRect bounds{0, 0, 320, 380};       // where the dialog is created
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "core/win32/wide_text.h"
 #include "platform/win32/window_api.h"
@@ -32,7 +33,7 @@ DWORD NotifyMessageOf(platform::NotifyAction action) {
     return NIM_DELETE;
 }
 
-// What the shell's path buffers hold, the terminating zero included.
+// The folder dialog's display-name buffer, the terminating zero included.
 constexpr std::size_t ShellPathLength = MAX_PATH + 1;
 
 struct TaskMemoryRelease {
@@ -52,9 +53,12 @@ int CALLBACK BrowseProc(HWND dialog, UINT message, LPARAM, LPARAM data) {
     return 0;
 }
 
-std::optional<std::string> PathOf(PIDLIST_ABSOLUTE item) {
-    std::wstring path(ShellPathLength, L'\0');
-    if (!::SHGetPathFromIDListW(item, path.data())) return std::nullopt;
+// The legacy call stops at MAX_PATH; this one gives paths up to the
+// system's own limit.
+std::optional<std::string> FolderPathOf(PCIDLIST_ABSOLUTE item) {
+    constexpr DWORD LongestPath = 32768;
+    std::wstring path(LongestPath, L'\0');
+    if (!::SHGetPathFromIDListEx(item, path.data(), LongestPath, GPFIDL_DEFAULT)) return std::nullopt;
     path.resize(std::wcslen(path.c_str()));
     return Narrow(path);
 }
@@ -81,7 +85,7 @@ bool Win32Shell::NotifyIcon(platform::NotifyAction action, const platform::Notif
     return ::Shell_NotifyIconA(NotifyMessageOf(action), &record) != FALSE;
 }
 
-std::optional<std::string> Win32Shell::ChooseFolder(const platform::FolderDialog& dialog) {
+platform::FolderChoice Win32Shell::ChooseFolder(const platform::FolderDialog& dialog) {
     std::wstring displayName(ShellPathLength, L'\0');
     const std::wstring title = Widen(dialog.title);
     BROWSEINFOW browse{};
@@ -94,8 +98,10 @@ std::optional<std::string> Win32Shell::ChooseFolder(const platform::FolderDialog
         browse.lParam = reinterpret_cast<LPARAM>(&dialog);
     }
     const UniqueItemList chosen(::SHBrowseForFolderW(&browse));
-    if (!chosen) return std::nullopt;
-    return PathOf(chosen.get());
+    if (!chosen) return {};
+    const std::optional<std::string> path = FolderPathOf(chosen.get());
+    if (!path) return {platform::FolderOutcome::PathUnavailable, ""};
+    return {platform::FolderOutcome::Chosen, *path};
 }
 
 bool Win32Shell::Open(core::HWND parent, const std::string& document) {
