@@ -26,9 +26,17 @@ struct SplitKey {
 };
 SplitKey SplitShortCut(vcl::TShortCut shortCut);
 
+class TForm52;
+
+// Starts the program in `application`: its title, then its main window. When
+// the program already runs in the user's session, that one shows its main
+// window instead, and this start gives null.
+std::unique_ptr<TForm52> StartProgram(vcl::TApplication& application);
+
 class TForm52 : public vcl::TForm {
 public:
-    explicit TForm52(vcl::TApplication& application);
+    // The window holds the program's claim on the session while it lives.
+    TForm52(vcl::TApplication& application, std::unique_ptr<platform::InstanceClaim> instance);
     ~TForm52() override;
 
     vcl::TGroupBox GroupBox1;
@@ -98,6 +106,7 @@ private:
     std::int32_t FHotkeyId = 0;
     // Selectors have no owner component: they live as long as the program.
     std::vector<std::unique_ptr<selector::TForm53>> FSelectors;
+    std::unique_ptr<platform::InstanceClaim> FInstance;
     // Last, so that it is gone, every capture saved, before the windows go.
     CaptureSaver FSaver;
 };

@@ -9,9 +9,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         win32::Win32System system;
         vcl::TApplication application(system);
-        application.Title = "Tivalo";
-        app::TForm52 form(application);
-        application.Run();
+        const std::unique_ptr<app::TForm52> form = app::StartProgram(application);
+        if (form) application.Run();
         return 0;
     } catch (const std::exception& error) {
         // Errors of event handlers are shown by the message loop; this one

@@ -33,6 +33,13 @@ public:
     virtual void Raise() noexcept = 0;
 };
 
+// The program's claim to be the one instance of itself in the user's
+// session; given up when destroyed.
+class InstanceClaim {
+public:
+    virtual ~InstanceClaim() = default;
+};
+
 class Application {
 public:
     virtual ~Application() = default;
@@ -51,6 +58,12 @@ public:
     virtual core::HWND Window() const = 0;
     virtual core::HICON Icon() const = 0;
     virtual OsVersion Version() const = 0;
+    // Claims `name` for this program in the user's session. When another
+    // instance holds it, that one's `onAnotherStart` runs on its own
+    // user-interface thread, allowed to take the foreground, and this gives
+    // null.
+    virtual std::unique_ptr<InstanceClaim> ClaimInstance(const std::string& name,
+                                                         std::function<void()> onAnotherStart) = 0;
 };
 
 }  // namespace platform

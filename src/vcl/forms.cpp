@@ -13,6 +13,14 @@ std::string ErrorBoxText(const std::string& message) {
     return message;
 }
 
+std::unique_ptr<platform::InstanceClaim> TApplication::ClaimInstance(const std::string& name) {
+    return FSystem.App().ClaimInstance(name, [this] {
+        Dispatch([this] {
+            if (MainForm) MainForm->Show();
+        });
+    });
+}
+
 void TApplication::Run() {
     if (MainForm) MainForm->Show();
     FSystem.App().RunMessageLoop();

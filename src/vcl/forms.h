@@ -45,6 +45,11 @@ public:
     std::string Title;
     TForm* MainForm = nullptr;
 
+    // Makes this the one instance of the program in the user's session for
+    // as long as the claim lives. Null when another instance runs: that one
+    // then shows its main form.
+    std::unique_ptr<platform::InstanceClaim> ClaimInstance(const std::string& name);
+
     // Shows the main form and runs the message loop until Terminate.
     void Run();
     void Terminate();

@@ -79,15 +79,15 @@ TEST_F(ProgramTest, OnlyFreshPressesOfPolledKeysWhilePrintScreenCountsCapture) {
         testsupport::TestFolder folder;
         sim::SimulatedDesktop fresh({64, 48, 32}, folder.Path());
         vcl::TApplication freshApplication(fresh);
-        app::TForm52 freshForm(freshApplication);
+        const std::unique_ptr<app::TForm52> freshForm = app::StartProgram(freshApplication);
         script.play(fresh);
-        freshForm.FinishSaves();
+        freshForm->FinishSaves();
         int files = 0;
         for (int n = 1; n <= 3; ++n)
             files += std::filesystem::exists(fresh.HostPath(std::string(apptest::ProgramFolder) + "Output\\screen00" +
                                                             std::to_string(n) + ".png"));
         EXPECT_EQ(files, script.files) << script.name;
-        EXPECT_EQ(freshForm.ShotNumber(), script.files) << script.name;
+        EXPECT_EQ(freshForm->ShotNumber(), script.files) << script.name;
     }
 }
 
@@ -274,3 +274,34 @@ TEST_F(ProgramTest, ErrorBoxesAddAFullStopOnlyAfterCharactersThatSortAfterIt) {
 }
 
 }  // namespace
+
+// A second start in the same session adds nothing of its own: the running
+// program shows its main window and the second one ends at once.
+TEST_F(ProgramTest, ASecondStartShowsTheRunningWindowAndEnds) {
+    desktop.CloseWindow(form->Handle());
+    ASSERT_FALSE(desktop.IsVisible(form->Handle()));
+    const int windows = desktop.LiveWindows();
+    {
+        vcl::TApplication second(desktop);
+        EXPECT_EQ(app::StartProgram(second), nullptr);
+    }
+    desktop.Tick();
+    EXPECT_TRUE(desktop.IsVisible(form->Handle()));
+    EXPECT_EQ(desktop.Foreground(), form->Handle());
+    EXPECT_EQ(desktop.LiveWindows(), windows);
+    EXPECT_EQ(desktop.TrayIcons().size(), 1u);
+    EXPECT_EQ(desktop.HotKeys().size(), 1u);
+    EXPECT_EQ(desktop.AtomReferences("Hotkey1"), 1);
+    PressPrintScreen();
+    EXPECT_TRUE(Exists(OutputFile("screen001.png")));
+    EXPECT_FALSE(Exists(OutputFile("screen002.png")));
+}
+
+TEST(SingleInstance, TheProgramStartsAgainOnceTheRunningOneHasEnded) {
+    testsupport::TestFolder root;
+    sim::SimulatedDesktop desktop({64, 48, 32}, root.Path());
+    for (int run = 1; run <= 2; ++run) {
+        vcl::TApplication application(desktop);
+        EXPECT_NE(app::StartProgram(application), nullptr) << "start " << run;
+    }
+}

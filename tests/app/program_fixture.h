@@ -21,8 +21,7 @@ inline constexpr char ProgramFolder[] = "C:\\Program Files\\Tivalo\\";
 class ProgramTest : public ::testing::Test {
 protected:
     explicit ProgramTest(sim::DesktopSpec spec = {320, 240, 32}) : desktop(spec, root.Path()) {
-        application.Title = "Tivalo";
-        form = std::make_unique<app::TForm52>(application);
+        form = app::StartProgram(application);
         application.Run();
     }
 

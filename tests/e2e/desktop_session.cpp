@@ -151,7 +151,14 @@ void DesktopSession::StartProgram(const fs::path& exe) {
 }
 
 std::optional<pid_t> DesktopSession::FindProgramProcess() const {
+    const std::vector<pid_t> processes = FindProgramProcesses();
+    if (processes.empty()) return std::nullopt;
+    return processes.front();
+}
+
+std::vector<pid_t> DesktopSession::FindProgramProcesses() const {
     const std::string prefixEntry = "WINEPREFIX=" + FPrefix.string();
+    std::vector<pid_t> found;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -160,9 +167,10 @@ std::optional<pid_t> DesktopSession::FindProgramProcess() const {
         if (command.empty() || LowerFileName(command.front()) != "tivalo.exe") continue;
         const std::vector<std::string> environment = ProcStrings(entry.path() / "environ");
         if (std::find(environment.begin(), environment.end(), prefixEntry) != environment.end())
-            return static_cast<pid_t>(std::stol(name));
+            found.push_back(static_cast<pid_t>(std::stol(name)));
     }
-    return std::nullopt;
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::vector<std::string> DesktopSession::FindWindows(const std::string& name) const {

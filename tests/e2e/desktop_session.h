@@ -45,11 +45,12 @@ public:
     // Starts the program from its folder; waits for its window.
     void StartProgram(const std::filesystem::path& exe);
     std::string MainWindow() const { return FMainWindow; }
-    bool ProgramRunning() const { return FindProgramProcess().has_value(); }
-    // The host process that runs the program, found by what it is: a process
-    // of this session's Wine prefix whose command line starts with the
-    // program's file. It is not the process that was started: 32-bit Wine
-    // starts the program in a new process and lets the first one end.
+    bool ProgramRunning() const { return !FindProgramProcesses().empty(); }
+    // The host processes that run the program, found by what they are:
+    // processes of this session's Wine prefix whose command line starts with
+    // the program's file. They are not the processes that were started:
+    // 32-bit Wine starts a program in a new process and lets the first end.
+    std::vector<pid_t> FindProgramProcesses() const;
     std::optional<pid_t> FindProgramProcess() const;
     // A click of a mouse button (1 left, 3 right) at a screen point.
     void Click(int x, int y, int button = 1);

@@ -102,6 +102,21 @@ TEST_F(ProgramE2eTest, F6BringsTheHiddenWindowBack) {
     EXPECT_TRUE(session->WaitFor([&] { return session->WindowVisible(session->MainWindow()); }, 10s));
 }
 
+// A second start finds the program running: the hidden window comes back,
+// and the second program ends without a window or an icon of its own.
+TEST_F(ProgramE2eTest, ASecondStartShowsTheRunningWindowAndEnds) {
+    ClickExit();
+    ASSERT_TRUE(session->WaitFor([&] { return !session->WindowVisible(session->MainWindow()); }, 10s));
+    const std::vector<pid_t> running = session->FindProgramProcesses();
+    ASSERT_EQ(running.size(), 1u);
+    const auto second = session->StartWindowsProgram(session->ProgramFile("tivalo.exe"), {}, folder.Path() / "second.log");
+    EXPECT_TRUE(session->WaitFor([&] { return session->WindowVisible(session->MainWindow()); }, 30s));
+    // The second program may take a moment to appear, and then ends.
+    std::this_thread::sleep_for(3s);
+    EXPECT_TRUE(session->WaitFor([&] { return session->FindProgramProcesses() == running; }, 30s));
+    EXPECT_EQ(session->FindWindows("Tivalo").size(), 1u);
+}
+
 // Without a desktop panel, Wine shows notification-area icons in a window of
 // its own, the first icon at its left end.
 TEST_F(ProgramE2eTest, QuitInTheTrayMenuEndsTheProgram) {

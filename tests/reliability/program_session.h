@@ -13,8 +13,7 @@ namespace reliability {
 
 struct ProgramSession {
     explicit ProgramSession(const sim::DesktopSpec& spec) : desktop(spec, root.Path()) {
-        application.Title = "Tivalo";
-        form = std::make_unique<app::TForm52>(application);
+        form = app::StartProgram(application);
         application.Run();
     }
 

@@ -25,6 +25,29 @@ std::vector<MonitorSpec> PrimaryMonitor(const DesktopSpec& spec) {
     return {{bounds, workArea}};
 }
 
+// The holder of a name: a utility window that hears of every later start.
+class SimInstanceClaim final : public platform::InstanceClaim {
+public:
+    SimInstanceClaim(DesktopState& state, std::string name, std::uint32_t anotherStart,
+                     std::function<void()> onAnotherStart)
+        : FState(state),
+          FName(std::move(name)),
+          FWindow(state.desktop.Windows().CreateUtilityWindow(
+              [anotherStart, handler = std::move(onAnotherStart)](platform::TMessage& message) {
+                  if (message.Msg == anotherStart) handler();
+              })) {
+        FState.instanceClaims[FName] = FWindow->Handle();
+    }
+    ~SimInstanceClaim() override { FState.instanceClaims.erase(FName); }
+    SimInstanceClaim(const SimInstanceClaim&) = delete;
+    SimInstanceClaim& operator=(const SimInstanceClaim&) = delete;
+
+private:
+    DesktopState& FState;
+    std::string FName;
+    std::unique_ptr<platform::UtilityWindow> FWindow;
+};
+
 }  // namespace
 
 DesktopState::DesktopState(SimulatedDesktop& owner, const DesktopSpec& spec, std::filesystem::path fileRoot)
@@ -77,6 +100,18 @@ std::string SimApplication::ExecutableName() const { return FState.executableNam
 platform::OsVersion SimApplication::Version() const { return FState.version; }
 core::HWND SimApplication::Window() const { return ApplicationWindowHandle; }
 core::HICON SimApplication::Icon() const { return ApplicationIconHandle; }
+
+// Names are claimed per desktop, which stands for the user's session.
+std::unique_ptr<platform::InstanceClaim> SimApplication::ClaimInstance(const std::string& name,
+                                                                       std::function<void()> onAnotherStart) {
+    platform::Windows& windows = FState.desktop.Windows();
+    const std::uint32_t anotherStart = windows.RegisterMessage(name + ".AnotherStart");
+    const auto held = FState.instanceClaims.find(name);
+    if (held == FState.instanceClaims.end())
+        return std::make_unique<SimInstanceClaim>(FState, name, anotherStart, std::move(onAnotherStart));
+    windows.Post(held->second, {anotherStart});
+    return nullptr;
+}
 
 // Tests dispatch the messages themselves.
 void SimApplication::RunMessageLoop() {}

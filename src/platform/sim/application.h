@@ -23,6 +23,8 @@ public:
     core::HWND Window() const override;
     core::HICON Icon() const override;
     platform::OsVersion Version() const override;
+    std::unique_ptr<platform::InstanceClaim> ClaimInstance(const std::string& name,
+                                                           std::function<void()> onAnotherStart) override;
 
 private:
     DesktopState& FState;

@@ -127,6 +127,7 @@ struct DesktopState {
     std::vector<PopupMenuRecord> popupMenus;
     std::map<int, std::shared_ptr<const std::function<void()>>> timers;
     std::vector<SimThreadSignal*> signals;
+    std::map<std::string, HWND> instanceClaims;  // by name: the window that hears of later starts
     std::vector<std::pair<HWND, platform::TMessage>> posted;  // not yet dispatched
     // The owner of the newest popup menu, until a message posted to it is dispatched.
     HWND menuOwnerAwaitingMessage = 0;

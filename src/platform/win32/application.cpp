@@ -6,6 +6,8 @@
 #include "core/win32/os_error.h"
 #include "core/win32/wide_text.h"
 #include "platform/win32/icons.h"
+#include "platform/win32/utility_window.h"
+#include "platform/win32/window_handles.h"
 
 namespace win32 {
 namespace {
@@ -74,6 +76,54 @@ private:
     std::vector<HWND> FWindows;
 };
 
+// A session-wide mutex named after the program, and a hidden window of the
+// same title that hears of every later start.
+class Win32InstanceClaim final : public platform::InstanceClaim {
+public:
+    Win32InstanceClaim(platform::Windows& windows, const std::wstring& name, std::function<void()> onAnotherStart)
+        : FAnotherStart(AnotherStartMessage(name)),
+          FOnAnotherStart(std::move(onAnotherStart)),
+          FWindow(windows.CreateUtilityWindow([this](platform::TMessage& message) { HandleMessage(message); })) {
+        ::SetWindowTextW(ToHwnd(FWindow->Handle()), name.c_str());
+    }
+
+    // The window exists before the mutex is made, so that a start which
+    // finds the mutex taken also finds the window. False when taken.
+    bool Claim(const std::wstring& name) {
+        FMutex.reset(::CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str()));
+        if (!FMutex) RaiseLastOSError();
+        return ::GetLastError() != ERROR_ALREADY_EXISTS;
+    }
+
+    static UINT AnotherStartMessage(const std::wstring& name) {
+        return CheckOS(::RegisterWindowMessageW((name + L".AnotherStart").c_str()));
+    }
+
+private:
+    void HandleMessage(platform::TMessage& message) {
+        if (message.Msg == FAnotherStart)
+            FOnAnotherStart();
+        else
+            message.Result = ::DefWindowProcW(ToHwnd(FWindow->Handle()), message.Msg, message.WParam, message.LParam);
+    }
+
+    UINT FAnotherStart;
+    std::function<void()> FOnAnotherStart;
+    std::unique_ptr<platform::UtilityWindow> FWindow;
+    UniqueKernelObject FMutex;
+};
+
+// The running instance may take the foreground from this one, which the
+// user has just started and so holds it.
+void TellRunningInstance(const std::wstring& name) {
+    const HWND running = ::FindWindowW(UtilityWindowClassName, name.c_str());
+    if (running == nullptr) return;
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(running, &process);
+    ::AllowSetForegroundWindow(process);
+    ::PostMessageW(running, Win32InstanceClaim::AnotherStartMessage(name), 0, 0);
+}
+
 }  // namespace
 
 Win32Application::Win32Application(HINSTANCE instance, Win32Windows& windows)
@@ -141,6 +191,16 @@ std::unique_ptr<platform::ThreadSignal> Win32Application::CreateThreadSignal(std
 core::HWND Win32Application::Window() const { return FWindow->Handle(); }
 
 core::HICON Win32Application::Icon() const { return reinterpret_cast<core::HICON>(ApplicationIcon()); }
+
+std::unique_ptr<platform::InstanceClaim> Win32Application::ClaimInstance(const std::string& name,
+                                                                         std::function<void()> onAnotherStart) {
+    const std::wstring wide = Widen(name);
+    auto claim = std::make_unique<Win32InstanceClaim>(FWindows, wide, std::move(onAnotherStart));
+    if (claim->Claim(wide)) return claim;
+    claim.reset();  // its window has the running one's title
+    TellRunningInstance(wide);
+    return nullptr;
+}
 
 platform::OsVersion Win32Application::Version() const {
     OSVERSIONINFOW version{};

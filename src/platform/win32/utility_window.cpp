@@ -41,7 +41,7 @@ private:
 }  // namespace
 
 UtilityWindows::UtilityWindows(HINSTANCE instance)
-    : FClass(OwnedWindowClass<Win32UtilityWindow>(instance, L"TivaloUtilWindow")) {}
+    : FClass(OwnedWindowClass<Win32UtilityWindow>(instance, UtilityWindowClassName)) {}
 
 std::unique_ptr<platform::UtilityWindow> UtilityWindows::Create(
     std::function<void(platform::TMessage&)> windowProc) const {

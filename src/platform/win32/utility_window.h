@@ -11,6 +11,10 @@
 namespace win32 {
 
 // The class of the utility windows.
+// The class of every utility window, by which a window of another instance
+// of the program is found.
+inline constexpr wchar_t UtilityWindowClassName[] = L"TivaloUtilWindow";
+
 class UtilityWindows {
 public:
     explicit UtilityWindows(HINSTANCE instance);

@@ -47,6 +47,9 @@ struct DeleteDCRelease {
 struct DestroyIconRelease {
     void operator()(HICON icon) const noexcept { ::DestroyIcon(icon); }
 };
+struct CloseHandleRelease {
+    void operator()(HANDLE object) const noexcept { ::CloseHandle(object); }
+};
 struct DestroyMenuRelease {
     void operator()(HMENU menu) const noexcept { ::DestroyMenu(menu); }
 };
@@ -58,6 +61,7 @@ using UniqueBrush = UniqueHandle<HBRUSH, DeleteObjectRelease>;
 using UniquePen = UniqueHandle<HPEN, DeleteObjectRelease>;
 using UniqueBitmap = UniqueHandle<HBITMAP, DeleteObjectRelease>;
 using UniqueMemoryDC = UniqueHandle<HDC, DeleteDCRelease>;
+using UniqueKernelObject = UniqueHandle<HANDLE, CloseHandleRelease>;
 using UniqueMenu = UniqueHandle<HMENU, DestroyMenuRelease>;
 
 // A registered window class, unregistered when its owner goes.
