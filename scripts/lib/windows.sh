@@ -7,7 +7,9 @@ ensure_windows_toolchains() {
         as_root dpkg --add-architecture i386
         as_root apt-get update -q
     fi
-    ensure_packages g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 wine32:i386
+    # fonts-wine: Wine's own Tahoma and Marlett; without them Wine lays text out in a
+    # wider substitute font and draws the caption buttons as letters.
+    ensure_packages g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 wine32:i386 fonts-wine
 }
 
 # Whether Wine's loader for BITS-bit programs starts on this host. Some hosts

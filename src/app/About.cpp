@@ -54,11 +54,7 @@ ControlSpec Link() {
     return spec;
 }
 
-ControlSpec TextLine(const char* name, int top, const char* text) {
-    ControlSpec spec = DescribeControl(ControlKind::Label, name, 112, top, 0, 0, text);
-    spec.autoSize = true;
-    return spec;
-}
+ControlSpec TextLine(const char* name, int top, const char* text) { return vcl::DescribeLabel(name, 112, top, text); }
 
 ControlSpec Title() {
     ControlSpec spec = TextLine("Label1", 16, "Tivalo 1.0");

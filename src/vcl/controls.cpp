@@ -13,6 +13,13 @@ ControlSpec DescribeControl(ControlKind kind, std::string name, int left, int to
     return spec;
 }
 
+ControlSpec DescribeLabel(std::string name, int left, int top, std::string text, std::string parent) {
+    ControlSpec spec =
+        DescribeControl(ControlKind::Label, std::move(name), left, top, 0, 0, std::move(text), std::move(parent));
+    spec.autoSize = true;
+    return spec;
+}
+
 TControl::TControl(TForm& form, const ControlSpec& spec)
     : FApplication(form.Application()), FName(spec.name), FNative(form.Window().CreateControl(spec, *this)) {}
 

@@ -16,6 +16,9 @@ namespace vcl {
 ControlSpec DescribeControl(ControlKind kind, std::string name, int left, int top, int width, int height,
                             std::string text, std::string parent = "");
 
+// A label placed by its top-left corner and sized to its text, one line.
+ControlSpec DescribeLabel(std::string name, int left, int top, std::string text, std::string parent = "");
+
 // A control on a form; the form's native window holds its native twin.
 class TControl : protected platform::ControlEvents {
 public:

@@ -38,6 +38,26 @@ TEST_F(ProgramTest, StartsWithTheDefaultsInAVisibleCentredWindow) {
     EXPECT_EQ(form->Window().ClientRect().Height(), 287);
 }
 
+// Labels are placed by the description and sized by their text, so a font a
+// little wider than the usual one cuts none of them short.
+TEST(MainWindowLabels, EveryLabelShowsItsWholeTextInAnyFont) {
+    for (const int charWidth : {5, 7}) {
+        testsupport::TestFolder root;
+        sim::DesktopSpec spec{320, 240, 32};
+        spec.fontCharWidth = charWidth;
+        sim::SimulatedDesktop desktop(spec, root.Path());
+        vcl::TApplication application(desktop);
+        const std::unique_ptr<app::TForm52> form = app::StartProgram(application);
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {
+            const core::TRect bounds = desktop.ControlBounds(form->Handle(), name);
+            const std::string text = desktop.Control(form->Handle(), name).Text();
+            EXPECT_GE(bounds.Width(), desktop.TextWidth(text)) << name << " at " << charWidth << " pixels a character";
+        }
+        EXPECT_EQ(desktop.ControlBounds(form->Handle(), "Label4").Left, 24);
+        EXPECT_EQ(desktop.ControlBounds(form->Handle(), "Label4").Top, 46);
+    }
+}
+
 TEST_F(ProgramTest, OnePressWritesOneFileAndReportsItInTheCaption) {
     PressPrintScreen();
     desktop.Tick(3);

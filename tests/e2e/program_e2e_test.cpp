@@ -36,6 +36,17 @@ TEST_F(ProgramE2eTest, TheWindowStartsWithTheDefaultSettings) {
     EXPECT_EQ(edits[1].text, "screen") << "the prefix, the lower field";
 }
 
+// Each label is as wide as its text in the font Windows draws it with.
+TEST_F(ProgramE2eTest, EveryLabelShowsItsWholeText) {
+    int labels = 0;
+    for (const Control& control : ControlsOf("Tivalo")) {
+        if (control.className != "Static" || control.text.empty()) continue;
+        ++labels;
+        EXPECT_GE(control.width, control.textWidth) << control.text;
+    }
+    EXPECT_EQ(labels, 6);
+}
+
 TEST_F(ProgramE2eTest, PrintScreenSavesWhatTheScreenShows) {
     EXPECT_EQ(session->WindowName(session->MainWindow()), "Tivalo");
     const WindowGeometry mainWindow = GeometryOf(*session, session->MainWindow());

@@ -29,10 +29,13 @@ struct Placement {
     bool maximised = false;
 };
 
-// A child control; top is its place in its top-level window's client area.
+// A child control; top is its place in its top-level window's client area,
+// textWidth how wide its text is drawn in its font.
 struct Control {
     std::string className;
     int top = 0;
+    int width = 0;
+    int textWidth = 0;
     std::string text;
 };
 
@@ -140,12 +143,16 @@ protected:
         for (std::string line; std::getline(lines, line);) {
             std::istringstream fields(line);
             Control control;
-            std::string left, top;
+            std::string left, top, width, textWidth;
             std::getline(fields, control.className, '\t');
             std::getline(fields, left, '\t');
             std::getline(fields, top, '\t');
+            std::getline(fields, width, '\t');
+            std::getline(fields, textWidth, '\t');
             std::getline(fields, control.text);
             control.top = std::atoi(top.c_str());
+            control.width = std::atoi(width.c_str());
+            control.textWidth = std::atoi(textWidth.c_str());
             controls.push_back(control);
         }
         return controls;

@@ -159,3 +159,23 @@ TEST_F(MouseTest, ControlsReportOnlyTheUsersChanges) {
 }
 
 }  // namespace
+
+// A self-sizing label is one line as wide as its text (five pixels a
+// character by default, "é" one character) and follows it; any other control
+// keeps its place and size.
+TEST_F(MouseTest, SelfSizingLabelsTakeTheWidthOfTheirText) {
+    sim_test::RecordingControlEvents events;
+    auto label = window->CreateControl(
+        {.kind = platform::ControlKind::Label, .name = "Label1", .bounds = {24, 18, 24, 18}, .text = "Caf\xC3\xA9",
+         .autoSize = true},
+        events);
+    auto fixed = window->CreateControl(
+        {.kind = platform::ControlKind::Label, .name = "Label2", .bounds = {24, 46, 54, 59}, .text = "Show window"},
+        events);
+    const sim::HWND handle = window->Handle();
+    EXPECT_EQ(desktop.ControlBounds(handle, "Label1"), (TRect{24, 18, 44, 31}));
+    label->SetText("Directory");
+    EXPECT_EQ(desktop.ControlBounds(handle, "Label1"), (TRect{24, 18, 69, 31}));
+    EXPECT_EQ(desktop.ControlBounds(handle, "Label2"), (TRect{24, 46, 54, 59}));
+    EXPECT_EQ(desktop.TextWidth("Show window"), 55);
+}

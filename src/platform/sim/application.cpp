@@ -53,6 +53,7 @@ private:
 DesktopState::DesktopState(SimulatedDesktop& owner, const DesktopSpec& spec, std::filesystem::path fileRoot)
     : desktop(owner),
       bitsPerPixel(spec.bitsPerPixel),
+      fontCharWidth(spec.fontCharWidth),
       monitors(PrimaryMonitor(spec)),
       bitmapMemory(spec.bitmapMemory),
       files(std::move(fileRoot)) {}

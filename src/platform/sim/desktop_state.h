@@ -62,6 +62,8 @@ struct DesktopState {
 
     // Screen (screen.cpp).
     int bitsPerPixel;
+    int fontCharWidth;
+    int TextWidth(const std::string& text) const;
     std::vector<MonitorSpec> monitors;  // the primary first
     Rgb desktopColor = 0x3A6EA5;
     bool OnAnyMonitor(int x, int y) const;
@@ -97,6 +99,7 @@ struct DesktopState {
     int releaseCaptures = 0;
     std::vector<TPoint> dragPath;  // of the press in progress
     std::map<std::pair<HWND, std::string>, SimControl*> controls;
+    SimControl& ControlOf(HWND window, const std::string& name) const;  // raises std::out_of_range
 
     TPoint cursor;
     std::map<std::pair<HWND, int>, HotKeyRegistration> hotKeys;
@@ -210,17 +213,22 @@ public:
     SimControl& operator=(const SimControl&) = delete;
 
     std::string Text() const override { return FText; }
-    void SetText(const std::string& text) override { FText = text; }
+    void SetText(const std::string& text) override;
     int ItemIndex() const override { return FItemIndex; }
     void SetItemIndex(int index) override;  // a combo box shows the item's text
     std::uint16_t HotKeyValue() const override { return FHotKey; }
     void SetHotKeyValue(std::uint16_t value) { FHotKey = value; }
     std::size_t ItemCount() const { return FItems.size(); }
     platform::ControlEvents& Events() const { return FEvents; }
+    TRect Bounds() const { return FBounds; }
 
 private:
+    void FitToText();
+
     DesktopState& FState;
     std::pair<HWND, std::string> FKey;
+    TRect FBounds;
+    bool FAutoSize;
     bool FIsComboBox;
     std::vector<std::string> FItems;
     std::string FText;

@@ -2,6 +2,7 @@
 // them, and as a test drives them.
 #include "platform/sim/input.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/sim/desktop_state.h"
@@ -24,6 +25,8 @@ SimControl::SimControl(DesktopState& state, HWND window, const platform::Control
                        platform::ControlEvents& events)
     : FState(state),
       FKey(window, spec.name),
+      FBounds(spec.bounds),
+      FAutoSize(spec.kind == platform::ControlKind::Label && spec.autoSize),
       FIsComboBox(spec.kind == platform::ControlKind::ComboBox),
       FItems(spec.items),
       FText(spec.text),
@@ -31,6 +34,33 @@ SimControl::SimControl(DesktopState& state, HWND window, const platform::Control
       FEvents(events) {
     if (!FState.controls.emplace(FKey, this).second)
         throw std::invalid_argument("a control named " + spec.name + " already exists");
+    FitToText();
+}
+
+void SimControl::SetText(const std::string& text) {
+    FText = text;
+    FitToText();
+}
+
+// A self-sizing label is one line of its text, in the dialog font.
+void SimControl::FitToText() {
+    constexpr int LineHeight = 13;
+    if (!FAutoSize) return;
+    FBounds.Right = FBounds.Left + FState.TextWidth(FText);
+    FBounds.Bottom = FBounds.Top + LineHeight;
+}
+
+// Every character the same width: a code point is a byte that does not
+// continue a UTF-8 sequence.
+int DesktopState::TextWidth(const std::string& text) const {
+    const auto characters = std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; });
+    return static_cast<int>(characters) * fontCharWidth;
+}
+
+int SimulatedDesktop::TextWidth(const std::string& text) const { return FState->TextWidth(text); }
+
+TRect SimulatedDesktop::ControlBounds(HWND window, const std::string& name) {
+    return FState->ControlOf(window, name).Bounds();
 }
 
 SimControl::~SimControl() {
@@ -158,20 +188,24 @@ TPoint SimInput::CursorPos() const { return FState.cursor; }
 
 // --- Controls ----------------------------------------------------------------
 
-platform::NativeControl& SimulatedDesktop::Control(HWND window, const std::string& name) {
-    const auto entry = FState->controls.find({window, name});
-    if (entry == FState->controls.end()) throw std::out_of_range("no control named " + name);
+SimControl& DesktopState::ControlOf(HWND window, const std::string& name) const {
+    const auto entry = controls.find({window, name});
+    if (entry == controls.end()) throw std::out_of_range("no control named " + name);
     return *entry->second;
 }
 
+platform::NativeControl& SimulatedDesktop::Control(HWND window, const std::string& name) {
+    return FState->ControlOf(window, name);
+}
+
 void SimulatedDesktop::TypeText(HWND window, const std::string& name, const std::string& text) {
-    auto& control = static_cast<SimControl&>(Control(window, name));
+    auto& control = FState->ControlOf(window, name);
     control.SetText(text);
     control.Events().Changed();
 }
 
 void SimulatedDesktop::SelectItem(HWND window, const std::string& name, int index) {
-    auto& control = static_cast<SimControl&>(Control(window, name));
+    auto& control = FState->ControlOf(window, name);
     if (index < 0 || static_cast<std::size_t>(index) >= control.ItemCount())
         throw std::out_of_range("no item " + std::to_string(index) + " in " + name);
     control.SetItemIndex(index);
@@ -179,13 +213,13 @@ void SimulatedDesktop::SelectItem(HWND window, const std::string& name, int inde
 }
 
 void SimulatedDesktop::SetHotKeyValue(HWND window, const std::string& name, std::uint16_t value) {
-    auto& control = static_cast<SimControl&>(Control(window, name));
+    auto& control = FState->ControlOf(window, name);
     control.SetHotKeyValue(value);
     control.Events().Changed();
 }
 
 void SimulatedDesktop::Click(HWND window, const std::string& name) {
-    static_cast<SimControl&>(Control(window, name)).Events().Clicked();
+    FState->ControlOf(window, name).Events().Clicked();
 }
 
 }  // namespace sim

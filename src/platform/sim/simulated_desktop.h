@@ -56,6 +56,9 @@ struct DesktopSpec {
     // GDI refuses a screen bitmap of more bytes than this, as it does when
     // its memory runs out.
     std::uint64_t bitmapMemory = std::uint64_t{512} << 20;
+    // How wide each character of a control's text is drawn: the dialog
+    // font's average (Tahoma at 8 points), or a wider font in its place.
+    int fontCharWidth = 5;
 };
 
 // A window of another program, as a test puts it on the desktop.
@@ -248,6 +251,11 @@ public:
 
     // Controls of the program's windows, by name.
     platform::NativeControl& Control(HWND window, const std::string& name);
+    // Where the control is, in its parent's client coordinates; a label that
+    // sizes itself is as wide as its text. Text beyond the width is cut off.
+    TRect ControlBounds(HWND window, const std::string& name);
+    // How wide a control draws the text.
+    int TextWidth(const std::string& text) const;
     void TypeText(HWND window, const std::string& name, const std::string& text);  // reports a change
     void SelectItem(HWND window, const std::string& name, int index);             // reports a change
     void Click(HWND window, const std::string& name);

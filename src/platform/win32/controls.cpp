@@ -85,6 +85,7 @@ ChildControl::ChildControl(Win32Window& window, const platform::ControlSpec& spe
       FItems(spec.items),
       FFontSpec(spec.font),
       FWordWrap(spec.wordWrap),
+      FAutoSize(spec.autoSize),
       FCentered(spec.centered),
       FHotKey(spec.hotKey),
       FIconResource(spec.iconResource),
@@ -144,15 +145,15 @@ void ChildControl::Rescale() {
     FitToContent();
 }
 
-// A label grows to show its whole text in the control font, as the
-// framework's self-sizing labels do; a combo box's height includes its list.
+// A self-sizing label takes the size of its whole text in the control font,
+// as the framework's do; a combo box's height includes its list.
 void ChildControl::FitToContent() {
     RECT bounds;
     ::GetWindowRect(FHandle.get(), &bounds);
     int width = bounds.right - bounds.left;
     int height = bounds.bottom - bounds.top;
     if (FKind == platform::ControlKind::Label) {
-        if (FWordWrap || FCentered) return;  // a fixed box
+        if (!FAutoSize) return;
         const WindowContext dc = WindowContext::OfClient(FHandle.get());
         const SelectedObject font(dc.get(), Font());
         const std::wstring text = WindowText(FHandle.get());

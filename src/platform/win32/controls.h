@@ -57,6 +57,7 @@ private:
     std::vector<std::string> FItems;  // of a combo box
     platform::FontSpec FFontSpec;
     bool FWordWrap;
+    bool FAutoSize;
     bool FCentered;
     std::uint16_t FHotKey;
     int FIconResource;

@@ -64,6 +64,21 @@ std::wstring ControlText(HWND control) {
     return text;
 }
 
+// How wide the text is drawn in the program's dialog font, Tahoma at 8
+// points (a font handle of another process cannot be used here).
+int TextWidth(HWND control, const std::wstring& text) {
+    const HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    const HDC dc = GetDC(control);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    DeleteObject(font);
+    return size.cx;
+}
+
 BOOL CALLBACK PrintControl(HWND control, LPARAM lParam) {
     const HWND top = reinterpret_cast<HWND>(lParam);
     wchar_t className[256];
@@ -71,8 +86,10 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM lParam) {
     RECT rect;
     GetWindowRect(control, &rect);
     MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&rect), 2);
+    const std::wstring text = ControlText(control);
     Print(std::wstring(className) + L"\t" + std::to_wstring(rect.left) + L"\t" + std::to_wstring(rect.top) + L"\t" +
-          ControlText(control) + L"\n");
+          std::to_wstring(rect.right - rect.left) + L"\t" + std::to_wstring(TextWidth(control, text)) + L"\t" + text +
+          L"\n");
     return TRUE;
 }
 
