@@ -120,6 +120,7 @@ DesktopSession::DesktopSession(fs::path work, int width, int height) : FWork(std
     if (!WaitFor([&] { return fs::exists(socket); }, 10s)) throw std::runtime_error("Xvfb did not start");
     FPrefix = FWork / "prefix";
     Run({WineLoader(), "wineboot", "--init"}, Environment());
+    Run({WINE_FONTS_PATH, FPrefix.string()});
 }
 
 DesktopSession::~DesktopSession() {
