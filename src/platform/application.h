@@ -54,8 +54,16 @@ public:
     virtual std::unique_ptr<NativeTimer> CreateTimer(unsigned intervalMs, std::function<void()> onTick) = 0;
     // Made on the user-interface thread, where `onRaised` runs.
     virtual std::unique_ptr<ThreadSignal> CreateThreadSignal(std::function<void()> onRaised) = 0;
-    // The application's own hidden top-level window, owner of its dialogs and menus.
+    // The application's own top-level window, of no size: the program's one
+    // task-bar button, captioned with the title, and the owner of its
+    // windows, dialogs and menus. Minimising it hides the windows it owns;
+    // restoring it brings them back.
     virtual core::HWND Window() const = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    // Shows the button, restoring a minimised program; hiding it leaves the
+    // program running in the background.
+    virtual void ShowTaskbarButton() = 0;
+    virtual void HideTaskbarButton() = 0;
     virtual core::HICON Icon() const = 0;
     virtual OsVersion Version() const = 0;
     // Claims `name` for this program in the user's session. When another

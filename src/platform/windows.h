@@ -34,9 +34,13 @@ struct TMessage {
     std::intptr_t Result = 0;
 };
 
-// What a top-level window looks like. A change of border style makes the
-// system recreate the window at the same outer place and size.
+// What a top-level window looks like, and whose it is. A change of border
+// style makes the system recreate the window at the same outer place and size.
 struct WindowStyle {
+    // The window it belongs to: an owned window stays in front of its owner,
+    // hides while the owner is minimised and has no task-bar button of its
+    // own; minimising it minimises the owner. 0: none.
+    core::HWND owner = 0;
     std::string caption;
     TBorderStyle border = TBorderStyle::bsSizeable;
     bool systemMenu = true;

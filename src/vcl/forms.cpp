@@ -28,6 +28,14 @@ void TApplication::Run() {
 
 void TApplication::Terminate() { FSystem.App().Terminate(); }
 
+// The title is set before the first form is made; the button takes it as it appears.
+void TApplication::ShowTaskbarButton() {
+    FSystem.App().SetTitle(Title);
+    FSystem.App().ShowTaskbarButton();
+}
+
+void TApplication::HideTaskbarButton() { FSystem.App().HideTaskbarButton(); }
+
 // A failed allocation of the standard library reads as the framework's own
 // out-of-memory error rather than as the library's class name.
 void TApplication::ShowException(const std::exception& error) {
@@ -37,8 +45,11 @@ void TApplication::ShowException(const std::exception& error) {
 
 namespace {
 
-platform::WindowStyle StyleOf(const FormDescription& d) {
+// Every form belongs to the application's window, so that none has a
+// task-bar button of its own.
+platform::WindowStyle StyleOf(const FormDescription& d, core::HWND owner) {
     platform::WindowStyle style;
+    style.owner = owner;
     style.caption = d.caption;
     style.border = d.borderStyle;
     style.systemMenu = d.systemMenu;
@@ -54,7 +65,7 @@ platform::WindowStyle StyleOf(const FormDescription& d) {
 
 TForm::TForm(TApplication& application, const FormDescription& description)
     : TComponent(nullptr),
-      FApplication(application), FStyle(StyleOf(description)) {
+      FApplication(application), FStyle(StyleOf(description, application.System().App().Window())) {
     const core::TRect designed{description.left, description.top, description.left + description.clientWidth,
                          description.top + description.clientHeight};
     FWindow = System().Windows().CreateTopLevelWindow(FStyle, designed, *this);
@@ -86,11 +97,17 @@ void TForm::SetBorderStyle(TBorderStyle border) {
 void TForm::SetCursor(TCursor cursor) { FWindow->SetCursor(cursor); }
 
 void TForm::Show() {
+    if (FApplication.MainForm == this) FApplication.ShowTaskbarButton();
     FWindow->SetVisible(true);
     FWindow->BringToFront();
 }
 
-void TForm::Hide() { FWindow->SetVisible(false); }
+// The button goes first: the application's window, of no size, would
+// otherwise take the activation from the main form and keep it while hidden.
+void TForm::Hide() {
+    if (FApplication.MainForm == this) FApplication.HideTaskbarButton();
+    FWindow->SetVisible(false);
+}
 
 void TForm::Close() {
     if (FModal) {

@@ -42,8 +42,14 @@ public:
 
     platform::System& System() const noexcept { return FSystem; }
 
+    // The program's name: the caption of its task-bar button and the title
+    // of its error boxes.
     std::string Title;
     TForm* MainForm = nullptr;
+
+    // The task-bar button shows while the main form does.
+    void ShowTaskbarButton();
+    void HideTaskbarButton();
 
     // Makes this the one instance of the program in the user's session for
     // as long as the claim lives. Null when another instance runs: that one
@@ -119,7 +125,9 @@ public:
     void SetBoundsRect(const core::TRect& bounds) { FWindow->SetBounds(bounds); }
 
     bool Visible() const { return FWindow->Visible(); }
-    void Show();  // visible, then to the front
+    // Visible, then to the front; the main form brings the program's task-bar
+    // button with it, and takes it along when it hides.
+    void Show();
     void Hide();
     void BringToFront() { FWindow->BringToFront(); }
     // A close request: a modal form ends its modal loop with mrCancel;

@@ -325,3 +325,122 @@ TEST(SingleInstance, TheProgramStartsAgainOnceTheRunningOneHasEnded) {
         EXPECT_NE(app::StartProgram(application), nullptr) << "start " << run;
     }
 }
+
+namespace {
+
+using apptest::ProgramTest;
+using Captions = std::vector<std::string>;
+
+constexpr std::uint32_t VK_F6 = 0x75;
+constexpr int AreaRegion = 1;
+constexpr int AreaWindow = 2;
+
+TEST_F(ProgramTest, TheTaskbarNamesTheProgramEvenAfterASaveRenamedItsWindow) {
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Tivalo"}));
+    PressPrintScreen();
+    ASSERT_EQ(desktop.Caption(form->Handle()), "Brendal, saved: screen001.png");
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Tivalo"}));
+    EXPECT_EQ(desktop.AppearedTaskbarButtons(), (Captions{"Tivalo"}));
+}
+
+struct HideAndShow {
+    const char* name;
+    std::function<void(sim::SimulatedDesktop&, app::TForm52&)> hide;
+    std::function<void(sim::SimulatedDesktop&, app::TForm52&)> show;
+};
+
+// In the background the program keeps capturing, with no button.
+TEST_F(ProgramTest, TheButtonGoesWithTheWindowAndComesBackWithIt) {
+    const HideAndShow cases[] = {
+        {"close box, tray Show", [](auto& d, auto& f) { d.CloseWindow(f.Handle()); },
+         [this](auto&, auto& f) { f.PopupMenu1.Items[0].Click(application); }},
+        {"Exit, F6", [](auto& d, auto& f) { d.Click(f.Handle(), "Button1"); },
+         [](auto& d, auto&) { d.PressHotKey(0, VK_F6); }},
+        {"Selected Region, selector closed", [](auto& d, auto& f) { d.SelectItem(f.Handle(), "AreaCombo", AreaRegion); },
+         [](auto& d, auto& f) { d.CloseWindow(f.CurrentSelector->Handle()); }},
+        {"Exit, a second start",
+         [](auto& d, auto& f) { d.Click(f.Handle(), "Button1"); },
+         [](auto& d, auto&) {
+             vcl::TApplication second(d);
+             EXPECT_EQ(app::StartProgram(second), nullptr);
+             d.Tick();
+         }},
+    };
+    for (const HideAndShow& c : cases) {
+        c.hide(desktop, *form);
+        ASSERT_FALSE(desktop.IsVisible(form->Handle())) << c.name;
+        EXPECT_TRUE(desktop.TaskbarButtons().empty()) << c.name;
+        form->AreaCombo.SetItemIndex(0);  // a region capture would bring the window back
+        desktop.TypeText(form->Handle(), "Edit1", "screen");
+        PressPrintScreen();
+        EXPECT_TRUE(Exists(OutputFile("screen001.png"))) << c.name;
+        EXPECT_TRUE(desktop.TaskbarButtons().empty()) << c.name << ": the save's report brings none";
+        c.show(desktop, *form);
+        EXPECT_TRUE(desktop.IsVisible(form->Handle())) << c.name;
+        EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Tivalo"})) << c.name;
+    }
+}
+
+TEST_F(ProgramTest, TheAboutDialogTheSelectorAndTheBackdropAddNoButton) {
+    desktop.DuringModalLoop = [this] {
+        EXPECT_EQ(desktop.Caption(desktop.Foreground()), "About");
+        EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Tivalo"})) << "while the dialog shows";
+        desktop.CloseWindow(desktop.Foreground());
+    };
+    desktop.Click(form->Handle(), "Button3");
+    desktop.DuringModalLoop = nullptr;
+
+    desktop.SelectItem(form->Handle(), "AreaCombo", AreaRegion);
+    desktop.PressHotKey(0, VK_F6);  // the window back beside the selector
+    ASSERT_TRUE(desktop.IsVisible(form->CurrentSelector->Handle()));
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Tivalo"}));
+
+    desktop.SelectItem(form->Handle(), "AreaCombo", AreaWindow);
+    const Captions appeared = desktop.AppearedTaskbarButtons();
+    PressPrintScreen();
+    ASSERT_TRUE(Exists(OutputFile("screen001.png")));
+    EXPECT_EQ(desktop.AppearedTaskbarButtons(), appeared) << "none came and went with the backdrop";
+}
+
+// The minimize box takes the program to its button with all its windows;
+// the button, "Show" and F6 bring them back.
+TEST_F(ProgramTest, MinimisingTheWindowMinimisesTheProgramToItsButton) {
+    const core::HWND program = desktop.App().Window();
+    const core::HWND other = desktop.AddWindow({.bounds = {0, 0, 50, 50}, .visible = false, .caption = "Other"});
+    desktop.SelectItem(form->Handle(), "AreaCombo", AreaRegion);
+    desktop.PressHotKey(0, VK_F6);
+    const core::HWND selector = form->CurrentSelector->Handle();
+    form->AreaCombo.SetItemIndex(0);  // a region capture would bring the window back
+
+    desktop.Minimize(form->Handle());
+    EXPECT_TRUE(desktop.IsMinimized(program));
+    EXPECT_FALSE(desktop.IsMinimized(form->Handle())) << "no stray caption of its own";
+    EXPECT_FALSE(desktop.IsVisible(form->Handle()));
+    EXPECT_FALSE(desktop.IsVisible(selector));
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Tivalo"}));
+    PressPrintScreen();
+    EXPECT_TRUE(Exists(OutputFile("screen001.png"))) << "capturing goes on";
+
+    desktop.ClickTaskbarButton(0);
+    EXPECT_FALSE(desktop.IsMinimized(program));
+    EXPECT_TRUE(desktop.IsVisible(form->Handle()));
+    EXPECT_TRUE(desktop.IsVisible(selector));
+    EXPECT_EQ(desktop.Foreground(), selector) << "the selector stays in front";
+
+    const std::pair<const char*, std::function<void()>> restorers[] = {
+        {"F6", [&] { desktop.PressHotKey(0, VK_F6); }},
+        {"tray Show", [&] { form->PopupMenu1.Items[0].Click(application); }},
+    };
+    for (const auto& [name, restore] : restorers) {
+        desktop.Windows().Show(other, platform::ShowCommand::Show);
+        desktop.Minimize(form->Handle());
+        ASSERT_TRUE(desktop.IsMinimized(program)) << name;
+        restore();
+        EXPECT_FALSE(desktop.IsMinimized(program)) << name;
+        EXPECT_TRUE(desktop.IsVisible(form->Handle())) << name;
+        EXPECT_EQ(desktop.Foreground(), form->Handle()) << name;
+        EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Tivalo", "Other"})) << name;
+    }
+}
+
+}  // namespace

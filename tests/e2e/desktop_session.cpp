@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -44,6 +45,9 @@ std::vector<std::string> ProcStrings(const fs::path& file) {
     return strings;
 }
 
+// Wine gives a window of no size an X window of one pixel.
+bool OfNoSize(const WindowGeometry& geometry) { return geometry.width <= 1 && geometry.height <= 1; }
+
 // The file name of a host or Windows path, in lower case.
 std::string LowerFileName(const std::string& path) {
     std::string name = path.substr(path.find_last_of("/\\") + 1);
@@ -77,6 +81,22 @@ Subprocess::~Subprocess() {
 }
 
 bool Subprocess::Running() const { return ::waitpid(FPid, nullptr, WNOHANG) == 0; }
+
+WindowGeometry GeometryOf(const DesktopSession& session, const std::string& window) {
+    std::istringstream shell(Run({"xdotool", "getwindowgeometry", "--shell", window}, session.Environment()));
+    WindowGeometry geometry;
+    for (std::string line; std::getline(shell, line);) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        if (key == "X") geometry.x = value;
+        if (key == "Y") geometry.y = value;
+        if (key == "WIDTH") geometry.width = value;
+        if (key == "HEIGHT") geometry.height = value;
+    }
+    return geometry;
+}
 
 std::string WindowsPath(const fs::path& host) {
     std::string path = "Z:" + fs::absolute(host).string();
@@ -146,9 +166,15 @@ void DesktopSession::StartProgram(const fs::path& exe) {
     FProgram = std::make_unique<Subprocess>(
         std::vector<std::string>{WineLoader(), (FProgramFolder / "tivalo.exe").string()}, Environment(),
         FWork / "program.log");
-    if (!WaitFor([&] { return !FindWindows("Tivalo").empty(); }, 60s))
-        throw std::runtime_error("the window \"Tivalo\" did not appear");
-    FMainWindow = FindWindows("Tivalo").front();
+    // The application window shows just before the main window.
+    const auto shown = [&] {
+        for (const std::string& window : FindWindows("Tivalo")) {
+            std::string& role = OfNoSize(GeometryOf(*this, window)) ? FApplicationWindow : FMainWindow;
+            role = window;
+        }
+        return !FMainWindow.empty();
+    };
+    if (!WaitFor(shown, 60s)) throw std::runtime_error("the window \"Tivalo\" did not appear");
 }
 
 std::optional<pid_t> DesktopSession::FindProgramProcess() const {
@@ -175,9 +201,34 @@ std::vector<pid_t> DesktopSession::FindProgramProcesses() const {
 }
 
 std::vector<std::string> DesktopSession::FindWindows(const std::string& name) const {
+    return SearchWindows({"--name", "^" + name + "$"});
+}
+
+std::vector<std::string> DesktopSession::FindProgramWindows(const std::string& name) const {
+    std::vector<std::string> windows = FindWindows(name);
+    std::erase(windows, FApplicationWindow);
+    return windows;
+}
+
+std::vector<std::string> DesktopSession::TaskbarButtons() const {
+    std::vector<std::string> names;
+    for (const pid_t process : FindProgramProcesses())
+        for (const std::string& window : SearchWindows({"--pid", std::to_string(process)})) {
+            const bool managed = Run({"xwininfo", "-id", window}, Environment()).find("Override Redirect State: no") !=
+                                 std::string::npos;
+            const bool skipped = Run({"xprop", "-id", window, "_NET_WM_STATE"}, Environment())
+                                     .find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos;
+            if (managed && !skipped) names.push_back(WindowName(window));
+        }
+    return names;
+}
+
+std::vector<std::string> DesktopSession::SearchWindows(const std::vector<std::string>& criteria) const {
+    std::vector<std::string> command{"xdotool", "search", "--onlyvisible"};
+    command.insert(command.end(), criteria.begin(), criteria.end());
     std::string output;
     try {
-        output = Run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, Environment());
+        output = Run(command, Environment());
     } catch (const std::exception&) {
         return {};  // xdotool fails when nothing matches
     }

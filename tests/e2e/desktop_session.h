@@ -36,6 +36,15 @@ std::string WindowsPath(const std::filesystem::path& host);
 // Runs a command to its end; returns its standard output. Throws when it fails.
 std::string Run(const std::vector<std::string>& command, const std::vector<std::string>& environment = {});
 
+// An X window's place and size on the screen.
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+class DesktopSession;
+WindowGeometry GeometryOf(const DesktopSession& session, const std::string& window);
+
 class DesktopSession {
 public:
     // Starts Xvfb at width x height x 24 and a fresh Wine prefix in `work`.
@@ -45,6 +54,9 @@ public:
     // Starts the program from its folder; waits for its window.
     void StartProgram(const std::filesystem::path& exe);
     std::string MainWindow() const { return FMainWindow; }
+    // The names of the program's windows that a task bar lists: those shown
+    // and managed that Wine does not mark to be skipped (_NET_WM_STATE_SKIP_TASKBAR).
+    std::vector<std::string> TaskbarButtons() const;
     bool ProgramRunning() const { return !FindProgramProcesses().empty(); }
     // The host processes that run the program, found by what they are:
     // processes of this session's Wine prefix whose command line starts with
@@ -65,6 +77,8 @@ public:
     bool WindowVisible(const std::string& window) const;
     // Windows whose name matches the pattern exactly.
     std::vector<std::string> FindWindows(const std::string& name) const;
+    // The program's windows of the given name, the application window left out.
+    std::vector<std::string> FindProgramWindows(const std::string& name) const;
 
     // Shows a BMP picture through a Windows program, show-picture, whose usage
     // gives the options and the window's title: Wine's screen copies see only
@@ -95,6 +109,9 @@ public:
     std::vector<std::string> Environment() const;
 
 private:
+    // Shown windows that xdotool's search criteria match.
+    std::vector<std::string> SearchWindows(const std::vector<std::string>& criteria) const;
+
     std::filesystem::path FWork;
     std::string FDisplay;
     std::filesystem::path FPrefix;
@@ -103,6 +120,9 @@ private:
     std::vector<std::unique_ptr<Subprocess>> FPictures;
     std::unique_ptr<Subprocess> FProgram;
     std::string FMainWindow;
+    // The program's button in a task bar: a window of no size named like
+    // the main window, which Wine gives an X window of one pixel.
+    std::string FApplicationWindow;
 };
 
 template <class Condition>

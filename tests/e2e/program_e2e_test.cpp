@@ -125,7 +125,61 @@ TEST_F(ProgramE2eTest, ASecondStartShowsTheRunningWindowAndEnds) {
     // The second program may take a moment to appear, and then ends.
     std::this_thread::sleep_for(3s);
     EXPECT_TRUE(session->WaitFor([&] { return session->FindProgramProcesses() == running; }, 30s));
-    EXPECT_EQ(session->FindWindows("Tivalo").size(), 1u);
+    EXPECT_EQ(session->FindProgramWindows("Tivalo").size(), 1u);
+}
+
+// Whether the program's buttons in a task bar come to `expected` within a
+// few seconds: X hears of a window's change a moment after the program makes it.
+::testing::AssertionResult TaskbarShows(const e2e::DesktopSession& session, const std::vector<std::string>& expected) {
+    std::vector<std::string> buttons;
+    if (session.WaitFor([&] { return (buttons = session.TaskbarButtons()) == expected; }, 5s))
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure() << "the task bar shows " << buttons.size() << ":";
+    for (const std::string& button : buttons) failure << " \"" << button << "\"";
+    return failure;
+}
+
+const std::vector<std::string> ProgramButton{"Tivalo"};
+
+// One button named after the program while its window shows, whatever the
+// window's caption, and none while it runs in the background.
+TEST_F(ProgramE2eTest, TheTaskbarNamesTheProgramWhileItsWindowShows) {
+    EXPECT_TRUE(TaskbarShows(*session, ProgramButton));
+    session->HoldKey("Print");
+    ASSERT_TRUE(Saved(1));
+    ASSERT_TRUE(session->WaitFor(
+        [&] { return session->WindowName(session->MainWindow()) == "Brendal, saved: screen001.png"; }));
+    EXPECT_TRUE(TaskbarShows(*session, ProgramButton)) << "after a save renamed the window";
+
+    ClickAbout();
+    std::vector<std::string> about;
+    ASSERT_TRUE(session->WaitFor([&] { return !(about = session->FindWindows("About")).empty(); }, 10s));
+    EXPECT_TRUE(TaskbarShows(*session, ProgramButton)) << "with the About dialog open";
+    session->Focus(about.front());
+    e2e::Run({"xdotool", "key", "alt+F4"}, session->Environment());
+    ASSERT_TRUE(session->WaitFor([&] { return !session->WindowVisible(about.front()); }, 10s));
+
+    ClickExit();
+    ASSERT_TRUE(session->WaitFor([&] { return !session->WindowVisible(session->MainWindow()); }, 10s));
+    EXPECT_TRUE(TaskbarShows(*session, {})) << "in the background";
+    session->Focus(session->FindWindows("Picture").front());
+    session->HoldKey("F6");
+    ASSERT_TRUE(session->WaitFor([&] { return session->WindowVisible(session->MainWindow()); }, 10s));
+    EXPECT_TRUE(TaskbarShows(*session, ProgramButton));
+}
+
+// Minimising the window (system menu, "Minimize") takes it off the screen
+// and leaves the program's button; F6 brings the window back.
+TEST_F(ProgramE2eTest, MinimisingLeavesTheButtonAndF6BringsTheWindowBack) {
+    e2e::Run({"xdotool", "key", "--delay", "300", "alt+space", "n"}, session->Environment());
+    ASSERT_TRUE(session->WaitFor([&] { return !session->WindowVisible(session->MainWindow()); }, 10s));
+    EXPECT_TRUE(TaskbarShows(*session, ProgramButton));
+    session->Focus(session->FindWindows("Picture").front());
+    session->HoldKey("Print");
+    EXPECT_TRUE(Saved(1)) << "capturing goes on";
+    session->HoldKey("F6");
+    EXPECT_TRUE(session->WaitFor([&] { return session->WindowVisible(session->MainWindow()); }, 10s));
+    EXPECT_TRUE(TaskbarShows(*session, ProgramButton));
 }
 
 // Without a desktop panel, Wine shows notification-area icons in a window of

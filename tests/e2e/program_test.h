@@ -39,27 +39,6 @@ struct Control {
     std::string text;
 };
 
-struct WindowGeometry {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-};
-
-inline WindowGeometry GeometryOf(const e2e::DesktopSession& session, const std::string& window) {
-    std::istringstream shell(e2e::Run({"xdotool", "getwindowgeometry", "--shell", window}, session.Environment()));
-    WindowGeometry geometry;
-    for (std::string line; std::getline(shell, line);) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        const std::string key = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        if (key == "X") geometry.x = value;
-        if (key == "Y") geometry.y = value;
-        if (key == "WIDTH") geometry.width = value;
-        if (key == "HEIGHT") geometry.height = value;
-    }
-    return geometry;
-}
-
 // The virtual display and what it shows behind the program.
 struct Scene {
     int width = ScreenWidth;
@@ -86,10 +65,13 @@ protected:
         session->Focus(session->MainWindow());
     }
 
-    // The main window's "Exit" button, at its place in the lower right corner.
-    void ClickExit() const {
+    // The main window's "Exit" and "About" buttons, by their centres' places
+    // from the client area's lower right corner; the frame is 3 pixels wide.
+    void ClickExit() const { ClickNearLowerRight(45, 19); }
+    void ClickAbout() const { ClickNearLowerRight(125, 19); }
+    void ClickNearLowerRight(int left, int up) const {
         const WindowGeometry window = GeometryOf(*session, session->MainWindow());
-        session->Click(window.x + window.width - 3 - 45, window.y + window.height - 3 - 19);
+        session->Click(window.x + window.width - 3 - left, window.y + window.height - 3 - up);
     }
 
     fs::path Shot(int number) const {
@@ -103,12 +85,12 @@ protected:
         return session->WaitFor([&] { return fs::exists(Shot(number)); });
     }
 
-    // The program's error box: a second window titled "Tivalo". Empty when
-    // none comes.
+    // The program's error box: a second window titled "Tivalo" beside the
+    // application window. Empty when none comes.
     std::string ErrorBox() const {
         std::string box;
         session->WaitFor([&] {
-            for (const std::string& window : session->FindWindows("Tivalo"))
+            for (const std::string& window : session->FindProgramWindows("Tivalo"))
                 if (window != session->MainWindow()) box = window;
             return !box.empty();
         }, std::chrono::seconds(10));

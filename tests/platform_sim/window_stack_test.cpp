@@ -244,3 +244,196 @@ TEST_F(WindowStackTest, PostedMessagesReachUtilityWindowsInOrderWhenDispatched) 
     desktop.Tick();
     EXPECT_EQ(received, (std::vector<std::uint32_t>{0x401, 0x402}));
 }
+
+namespace {
+
+using Captions = std::vector<std::string>;
+
+// Windows' rule for task-bar buttons, over another program's windows: one
+// owner with a button, and a second window as each case makes it.
+struct ButtonCase {
+    const char* name;
+    bool owned;
+    bool toolWindow;
+    bool appWindow;
+    bool visible;
+    bool button;
+};
+
+TEST_F(WindowStackTest, AVisibleWindowHasAButtonWhenUnownedAndNoToolWindowOrWhenItAsksForOne) {
+    const ButtonCase cases[] = {
+        {"plain", false, false, false, true, true},
+        {"hidden", false, false, false, false, false},
+        {"tool window", false, true, false, true, false},
+        {"owned", true, false, false, true, false},
+        {"owned, asking for one", true, false, true, true, true},
+        {"tool window asking for one", false, true, true, true, true},
+        {"hidden, asking for one", true, false, true, false, false},
+    };
+    for (const ButtonCase& c : cases) {
+        testsupport::TestFolder root;
+        sim::SimulatedDesktop fresh({}, root.Path());
+        const HWND owner = fresh.AddWindow({.bounds = {0, 0, 50, 50}, .caption = "Owner"});
+        fresh.AddWindow({.bounds = {10, 10, 60, 60},
+                         .visible = c.visible,
+                         .caption = "Case",
+                         .owner = c.owned ? owner : 0,
+                         .toolWindow = c.toolWindow,
+                         .appWindow = c.appWindow});
+        EXPECT_EQ(fresh.TaskbarButtons(), c.button ? (Captions{"Owner", "Case"}) : (Captions{"Owner"})) << c.name;
+    }
+}
+
+TEST_F(WindowStackTest, ButtonsKeepTheOrderTheyAppearedInAndFollowTheirWindows) {
+    const HWND first = desktop.AddWindow({.bounds = {0, 0, 50, 50}, .caption = "First"});
+    const HWND second = desktop.AddWindow({.bounds = {0, 0, 50, 50}, .visible = false, .caption = "Second"});
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"First"}));
+    desktop.Windows().Show(second, platform::ShowCommand::ShowNoActivate);
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"First", "Second"}));
+    desktop.Windows().Show(first, platform::ShowCommand::Hide);
+    desktop.Windows().Show(first, platform::ShowCommand::Show);
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Second", "First"})) << "shown again: at the end";
+    desktop.CloseForeignWindow(second);
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"First"}));
+    EXPECT_EQ(desktop.AppearedTaskbarButtons(), (Captions{"First", "Second", "First"}));
+}
+
+// The program's windows: framed ones have a button unless something owns
+// them; frameless and tool-framed ones are tool windows.
+TEST_F(WindowStackTest, TheProgramsOwnedAndToolWindowsHaveNoButton) {
+    platform::WindowStyle style;
+    style.caption = "Framed";
+    style.border = TBorderStyle::bsSingle;
+    auto framed = desktop.Windows().CreateTopLevelWindow(style, {0, 0, 90, 90}, events);
+    framed->SetVisible(true);
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Framed"}));
+
+    style.owner = desktop.App().Window();
+    framed->SetStyle(style);
+    EXPECT_EQ(desktop.Owner(framed->Handle()), desktop.App().Window());
+    EXPECT_TRUE(desktop.TaskbarButtons().empty()) << "owned";
+
+    for (const TBorderStyle border : {TBorderStyle::bsNone, TBorderStyle::bsToolWindow, TBorderStyle::bsSizeToolWin}) {
+        auto tool = ProgramWindow({0, 0, 40, 40}, false, border);
+        tool->SetVisible(true);
+        EXPECT_TRUE(desktop.TaskbarButtons().empty()) << static_cast<int>(border);
+    }
+}
+
+TEST_F(WindowStackTest, OwnedWindowsStayInFrontOfTheirOwner) {
+    const HWND owner = Foreign();
+    const HWND owned = desktop.AddWindow({.bounds = {0, 0, 20, 20}, .owner = owner});
+    const HWND topmostOwned = desktop.AddWindow({.bounds = {0, 0, 20, 20}, .topmost = true, .owner = owner});
+    const HWND other = Foreign();
+    const HWND laterTopmost = Foreign(/*topmost=*/true);
+    desktop.Activate(other);
+    EXPECT_EQ(desktop.ZOrder(), (std::vector<HWND>{laterTopmost, topmostOwned, other, owned, owner}));
+
+    desktop.Activate(owner);
+    EXPECT_EQ(desktop.ZOrder(), (std::vector<HWND>{laterTopmost, topmostOwned, owned, owner, other}))
+        << "the owned window comes along; the topmost one is in front anyway";
+    EXPECT_EQ(desktop.Foreground(), owner);
+    desktop.Windows().SetForeground(other);
+    desktop.Windows().BringToTop(owner);
+    EXPECT_EQ(desktop.ZOrder(), (std::vector<HWND>{laterTopmost, topmostOwned, owned, owner, other}));
+}
+
+// The application's window and a main window and a selector it owns: the
+// program's button, which minimising takes the windows away with and
+// restoring brings back.
+class TaskbarTest : public WindowStackTest {
+protected:
+    TaskbarTest() {
+        app.SetTitle("Program");
+        app.ShowTaskbarButton();
+        main->SetVisible(true);
+        selector->SetVisible(true);
+    }
+
+    std::unique_ptr<platform::NativeWindow> Owned(const char* caption, TBorderStyle border, bool stayOnTop = false) {
+        platform::WindowStyle style;
+        style.owner = desktop.App().Window();
+        style.caption = caption;
+        style.border = border;
+        style.stayOnTop = stayOnTop;
+        return desktop.Windows().CreateTopLevelWindow(style, {100, 100, 300, 200}, events);
+    }
+
+    platform::Application& app = desktop.App();
+    const HWND other = desktop.AddWindow({.bounds = {0, 0, 50, 50}, .caption = "Other"});
+    std::unique_ptr<platform::NativeWindow> main = Owned("Main", TBorderStyle::bsSingle);
+    std::unique_ptr<platform::NativeWindow> selector = Owned("Selector", TBorderStyle::bsNone, /*stayOnTop=*/true);
+    std::unique_ptr<platform::NativeWindow> hidden = Owned("Hidden", TBorderStyle::bsSingle);
+};
+
+TEST_F(TaskbarTest, TheApplicationsWindowIsTheProgramsButton) {
+    const HWND window = app.Window();
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Other", "Program"}));
+    EXPECT_EQ(desktop.Caption(window), "Program");
+    EXPECT_EQ(desktop.Windows().OuterRect(window)->Width(), 0);
+    EXPECT_EQ(desktop.Windows().OuterRect(window)->Height(), 0);
+    app.HideTaskbarButton();
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Other"}));
+    EXPECT_TRUE(main->Visible()) << "its windows stay";
+    app.ShowTaskbarButton();
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Other", "Program"}));
+}
+
+TEST_F(TaskbarTest, MinimisingAnOwnedWindowMinimisesTheProgramAndTheButtonRestoresIt) {
+    const HWND window = app.Window();
+    const std::optional<TRect> placed = desktop.Windows().OuterRect(window);
+    desktop.Minimize(main->Handle());
+    EXPECT_TRUE(desktop.IsMinimized(window));
+    EXPECT_FALSE(desktop.IsMinimized(main->Handle()));
+    EXPECT_FALSE(main->Visible());
+    EXPECT_FALSE(selector->Visible());
+    EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Other", "Program"})) << "the button stays";
+    EXPECT_EQ(desktop.Foreground(), other);
+    EXPECT_LT(desktop.Windows().OuterRect(window)->Right, 0) << "parked off the screen";
+
+    desktop.ClickTaskbarButton(1);
+    EXPECT_FALSE(desktop.IsMinimized(window));
+    EXPECT_EQ(desktop.Windows().OuterRect(window), placed);
+    EXPECT_TRUE(main->Visible());
+    EXPECT_TRUE(selector->Visible());
+    EXPECT_FALSE(hidden->Visible()) << "only what minimising hid comes back";
+    EXPECT_EQ(desktop.Foreground(), selector->Handle()) << "the window in front takes the input";
+
+    main->BringToFront();
+    desktop.ClickTaskbarButton(1);
+    EXPECT_TRUE(desktop.IsMinimized(window)) << "a click on the button of the program in front minimises it";
+    app.ShowTaskbarButton();
+    EXPECT_FALSE(desktop.IsMinimized(window));
+    EXPECT_TRUE(main->Visible());
+}
+
+TEST_F(TaskbarTest, AButtonBringsItsProgramToTheFront) {
+    selector->SetVisible(false);
+    desktop.Activate(other);
+    desktop.ClickTaskbarButton(1);
+    EXPECT_EQ(desktop.Foreground(), main->Handle());
+    EXPECT_EQ(desktop.ZOrder().front(), main->Handle());
+    desktop.ClickTaskbarButton(0);
+    EXPECT_EQ(desktop.Foreground(), other);
+}
+
+// A window hidden while its owner is minimised stays hidden when the owner
+// comes back; one shown meanwhile stays shown.
+TEST_F(TaskbarTest, WindowsShownOrHiddenWhileMinimisedKeepThatState) {
+    desktop.Minimize(main->Handle());
+    selector->SetVisible(false);
+    hidden->SetVisible(true);
+    desktop.ClickTaskbarButton(1);
+    EXPECT_TRUE(main->Visible());
+    EXPECT_FALSE(selector->Visible());
+    EXPECT_TRUE(hidden->Visible());
+}
+
+TEST_F(TaskbarTest, ACloseRequestToTheButtonGoesToTheWindowInFront) {
+    desktop.CloseWindow(app.Window());
+    EXPECT_EQ(events.closeRequests, 1);
+    EXPECT_TRUE(desktop.IsWindow(app.Window()));
+    EXPECT_THROW(desktop.CloseForeignWindow(app.Window()), std::invalid_argument);
+}
+
+}  // namespace

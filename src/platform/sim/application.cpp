@@ -48,6 +48,37 @@ private:
     std::unique_ptr<platform::UtilityWindow> FWindow;
 };
 
+// What the application's window does with what it is told: a close request
+// goes to the window in front of those it owns, rather than destroying them
+// all with it.
+class ApplicationWindowEvents final : public platform::WindowEvents {
+public:
+    explicit ApplicationWindowEvents(DesktopState& state) : FState(state) {}
+
+    void CloseRequested() override {
+        const HWND front = FState.FrontmostOwned(ApplicationWindowHandle);
+        if (front == 0) return;
+        if (platform::WindowEvents* events = FState.Window(front).events) events->CloseRequested();
+    }
+    void MouseMoved(TPoint) override {}
+    void MousePressed(platform::TMouseButton, TPoint) override {}
+    void PositionChanging(TRect&) override {}
+    void HotKeyPressed(platform::TMessage&) override {}
+
+private:
+    DesktopState& FState;
+};
+
+// A captioned window of no size at the centre of the primary screen.
+WindowRecord ApplicationWindowRecord(const TRect& screen, platform::WindowEvents& events) {
+    WindowRecord record;
+    const TPoint centre{screen.Width() / 2, screen.Height() / 2};
+    record.bounds = {centre.X, centre.Y, centre.X, centre.Y};
+    record.border = platform::TBorderStyle::bsSingle;
+    record.events = &events;
+    return record;
+}
+
 }  // namespace
 
 DesktopState::DesktopState(SimulatedDesktop& owner, const DesktopSpec& spec, std::filesystem::path fileRoot)
@@ -97,9 +128,28 @@ bool SimulatedDesktop::Terminated() const { return FState->terminated; }
 
 // --- SimApplication ----------------------------------------------------------
 
+SimApplication::SimApplication(DesktopState& state)
+    : FState(state), FWindowEvents(std::make_unique<ApplicationWindowEvents>(state)) {
+    FState.windows.emplace(ApplicationWindowHandle,
+                           ApplicationWindowRecord(FState.monitors.front().bounds, *FWindowEvents));
+    FState.order.push_back(ApplicationWindowHandle);
+}
+
+SimApplication::~SimApplication() { FState.Remove(ApplicationWindowHandle); }
+
 std::string SimApplication::ExecutableName() const { return FState.executableName; }
 platform::OsVersion SimApplication::Version() const { return FState.version; }
 core::HWND SimApplication::Window() const { return ApplicationWindowHandle; }
+void SimApplication::SetTitle(const std::string& title) { FState.Window(ApplicationWindowHandle).caption = title; }
+
+void SimApplication::ShowTaskbarButton() {
+    if (FState.Window(ApplicationWindowHandle).minimized)
+        FState.Restore(ApplicationWindowHandle);
+    else
+        FState.Show(ApplicationWindowHandle, false);
+}
+
+void SimApplication::HideTaskbarButton() { FState.Hide(ApplicationWindowHandle); }
 core::HICON SimApplication::Icon() const { return ApplicationIconHandle; }
 
 // Names are claimed per desktop, which stands for the user's session.

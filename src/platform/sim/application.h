@@ -3,6 +3,8 @@
 // error box, and the application's own window and icon.
 #pragma once
 
+#include <memory>
+
 #include "platform/application.h"
 
 namespace sim {
@@ -11,7 +13,11 @@ struct DesktopState;
 
 class SimApplication final : public platform::Application {
 public:
-    explicit SimApplication(DesktopState& state) : FState(state) {}
+    // Puts the application's window, hidden, on the desktop.
+    explicit SimApplication(DesktopState& state);
+    ~SimApplication() override;
+    SimApplication(const SimApplication&) = delete;
+    SimApplication& operator=(const SimApplication&) = delete;
 
     std::string ExecutableName() const override;
     void RunMessageLoop() override;
@@ -21,6 +27,9 @@ public:
     std::unique_ptr<platform::NativeTimer> CreateTimer(unsigned intervalMs, std::function<void()> onTick) override;
     std::unique_ptr<platform::ThreadSignal> CreateThreadSignal(std::function<void()> onRaised) override;
     core::HWND Window() const override;
+    void SetTitle(const std::string& title) override;
+    void ShowTaskbarButton() override;
+    void HideTaskbarButton() override;
     core::HICON Icon() const override;
     platform::OsVersion Version() const override;
     std::unique_ptr<platform::InstanceClaim> ClaimInstance(const std::string& name,
@@ -28,6 +37,7 @@ public:
 
 private:
     DesktopState& FState;
+    std::unique_ptr<platform::WindowEvents> FWindowEvents;
 };
 
 }  // namespace sim

@@ -19,7 +19,7 @@ namespace sim {
 // The desktop window's handle; program and foreign windows get
 // handles above it.
 inline constexpr HWND DesktopWindowHandle = 0x10010;
-// The application's hidden window.
+// The application's window: of no size, it is the program's task-bar button.
 inline constexpr HWND ApplicationWindowHandle = 0x10012;
 inline constexpr core::HICON ApplicationIconHandle = 0x20001;
 
@@ -47,9 +47,16 @@ struct WindowRecord {
     platform::TCursor cursor = platform::crDefault;
     int recreations = 0;
     TPoint mouse;  // where the mouse was last seen, in client coordinates
+    HWND owner = 0;           // stays in front of it and is hidden while it is minimised
+    bool toolWindow = false;  // stays off the task bar
+    bool appWindow = false;   // on the task bar even when owned
+    bool minimized = false;   // parked off screen, its button left
+    bool hiddenWithOwner = false;  // shown again when the owner is restored
+    TRect restoredBounds;          // while minimised
 
     Rgb PixelAt(int x, int y) const;
     TRect ClientRect() const;
+    bool HasTaskbarButton() const;
 };
 
 class SimControl;
@@ -85,8 +92,16 @@ struct DesktopState {
     void Activate(HWND window);  // to the top of its band and, if visible, foreground
     void Show(HWND window, bool activate);
     void Hide(HWND window);
-    void HandOverForeground();  // to the frontmost visible window, if any
+    void HandOverForeground();  // to the frontmost visible window not minimised, if any
     void SetBounds(HWND window, TRect proposed);  // the owner may adjust it first
+    std::vector<HWND> taskbar;  // the windows with a button, in the order they got it
+    std::vector<std::string> appearedButtons;  // the caption of each button as it appeared
+    void SyncTaskbar();
+    void Minimize(HWND window);  // the windows it owns hide with it
+    void Restore(HWND window);   // and they come back; the program is activated
+    void ActivateProgram(HWND window);      // to the front, with the windows it owns
+    HWND FrontmostOwned(HWND owner) const;  // visible; 0: none
+    HWND RootOwner(HWND window) const;
 
     // Keyboard, mouse and controls (input.cpp).
     struct KeyState {
@@ -191,7 +206,7 @@ public:
     TRect ClientRect() const override { return FState.Window(FHandle).ClientRect(); }
     bool Visible() const override { return FState.Window(FHandle).visible; }
     void SetVisible(bool visible) override;
-    void BringToFront() override { FState.Activate(FHandle); }
+    void BringToFront() override;
     void SetCursor(platform::TCursor cursor) override { FState.Window(FHandle).cursor = cursor; }
     void SystemCommand(std::uint32_t command) override { FState.RunSystemLoop(FHandle, command); }
     void ReleaseCapture() override;

@@ -74,6 +74,7 @@ platform::FolderChoice SimShell::ChooseFolder(const platform::FolderDialog& dial
     record.bounds = script.bounds;
     record.visible = true;
     record.caption = "Browse For Folder";
+    record.owner = dialog.owner;
     const HWND window = FState.Add(std::move(record));
     FState.Activate(window);
     if (dialog.onInitialized) dialog.onInitialized(window);

@@ -70,6 +70,10 @@ struct ForeignWindow {
     bool topmost = false;
     bool layered = false;
     bool visible = true;
+    std::string caption;
+    HWND owner = 0;
+    bool toolWindow = false;  // WS_EX_TOOLWINDOW
+    bool appWindow = false;   // WS_EX_APPWINDOW
 };
 
 struct MessageBoxRecord {
@@ -166,7 +170,17 @@ public:
     platform::TCursor Cursor(HWND window) const;
     platform::TBorderStyle Border(HWND window) const;
     std::string Caption(HWND window) const;
+    HWND Owner(HWND window) const;
+    bool IsMinimized(HWND window) const;     // its button is left; it shows nowhere else
     int RecreationCount(HWND window) const;  // how often a border change recreated it
+    // The captions of the task bar's buttons, in the order they appeared. A
+    // visible window has one when nothing owns it and it is no tool window,
+    // or when it asks for one; the program's frameless and tool-framed
+    // windows are tool windows.
+    std::vector<std::string> TaskbarButtons() const;
+    // Every button that has appeared, by its caption then: one that came and
+    // went between two looks too.
+    const std::vector<std::string>& AppearedTaskbarButtons() const;
     int LiveDeviceContexts() const;          // window DCs held: only while a screen bitmap copies
     int LiveWindows() const;                 // windows of any program, hidden ones too
     int LiveTimers() const;
@@ -228,6 +242,14 @@ public:
     void PressMouse(HWND window, platform::TMouseButton button, std::vector<TPoint> dragPath = {});
     void CloseWindow(HWND window);  // a close request (WM_CLOSE) from the system
     void SetCursorPos(TPoint screen);
+    // The minimize box of a visible window. A minimised window leaves its
+    // button; the windows it owns hide until it is restored.
+    void Minimize(HWND window);
+    // A click on a button, by its place in TaskbarButtons(): a minimised
+    // window is restored; the foreground window, or the one owning it, is
+    // minimised; any other comes to the front. The frontmost window it owns,
+    // if any, is activated in its place.
+    void ClickTaskbarButton(std::size_t button);
 
     // Another program holds this combination.
     void RegisterForeignHotKey(std::uint32_t modifiers, std::uint32_t virtualKey);

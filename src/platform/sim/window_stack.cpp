@@ -1,6 +1,7 @@
-// The window stack: two bands (topmost windows above the others), the
-// foreground window, and the window operations of the system; utility
-// windows and their message procedures, registered messages and icons.
+// The window stack: two bands (topmost windows above the others), owned
+// windows in front of their owners, the foreground window, the task bar and
+// the window operations of the system; utility windows and their message
+// procedures, registered messages and icons.
 #include "platform/sim/window_stack.h"
 
 #include <algorithm>
@@ -9,6 +10,19 @@
 #include "platform/sim/desktop_state.h"
 
 namespace sim {
+namespace {
+
+// Where the system parks a minimised top-level window.
+constexpr TRect MinimizedBounds{-32000, -32000, -31840, -31976};
+
+// The program's frameless and tool-framed windows are tool windows.
+bool IsToolFrame(platform::TBorderStyle border) {
+    using platform::TBorderStyle;
+    return border == TBorderStyle::bsNone || border == TBorderStyle::bsToolWindow ||
+           border == TBorderStyle::bsSizeToolWin;
+}
+
+}  // namespace
 
 Frame FrameOf(platform::TBorderStyle style) {
     using platform::TBorderStyle;
@@ -32,6 +46,10 @@ TRect WindowRecord::ClientRect() const {
     return client;
 }
 
+// A visible top-level window has a button when nothing owns it and it is no
+// tool window, or when it asks for one.
+bool WindowRecord::HasTaskbarButton() const { return visible && (appWindow || (owner == 0 && !toolWindow)); }
+
 bool DesktopState::IsWindow(HWND window) const { return windows.count(window) != 0; }
 
 WindowRecord& DesktopState::Window(HWND window) {
@@ -49,6 +67,7 @@ HWND DesktopState::Add(WindowRecord record) {
     windows.emplace(handle, std::move(record));
     order.push_back(handle);
     RaiseInBand(handle);
+    SyncTaskbar();
     return handle;
 }
 
@@ -58,8 +77,11 @@ void DesktopState::Remove(HWND window) {
     std::erase_if(controls, [&](const auto& entry) { return entry.first.first == window; });
     if (capture == window) capture = 0;
     if (foreground == window) HandOverForeground();
+    SyncTaskbar();
 }
 
+// The windows it owns in its band come along, in their order, so that they
+// stay in front of it.
 void DesktopState::RaiseInBand(HWND window) {
     std::erase(order, window);
     const bool topmost = Window(window).topmost;
@@ -67,6 +89,11 @@ void DesktopState::RaiseInBand(HWND window) {
         return !Window(other).topmost;
     });
     order.insert(top, window);
+    std::vector<HWND> owned;
+    std::copy_if(order.rbegin(), order.rend(), std::back_inserter(owned), [&](HWND other) {
+        return other != window && Window(other).owner == window && Window(other).topmost == topmost;
+    });
+    for (const HWND each : owned) RaiseInBand(each);
 }
 
 void DesktopState::Activate(HWND window) {
@@ -76,20 +103,85 @@ void DesktopState::Activate(HWND window) {
 
 void DesktopState::Show(HWND window, bool activate) {
     WindowRecord& record = Window(window);
+    record.hiddenWithOwner = false;
     if (record.visible && !activate) return;
     record.visible = true;
     RaiseInBand(window);
     if (activate) foreground = window;
+    SyncTaskbar();
 }
 
 void DesktopState::Hide(HWND window) {
-    Window(window).visible = false;
+    WindowRecord& record = Window(window);
+    record.visible = false;
+    record.hiddenWithOwner = false;
     if (foreground == window) HandOverForeground();
+    SyncTaskbar();
 }
 
 void DesktopState::HandOverForeground() {
-    const auto next = std::find_if(order.begin(), order.end(), [&](HWND other) { return Window(other).visible; });
+    const auto next = std::find_if(order.begin(), order.end(), [&](HWND other) {
+        return Window(other).visible && !Window(other).minimized;
+    });
     foreground = next == order.end() ? 0 : *next;
+}
+
+// Buttons keep the order in which their windows got them.
+void DesktopState::SyncTaskbar() {
+    std::erase_if(taskbar, [&](HWND window) { return !IsWindow(window) || !Window(window).HasTaskbarButton(); });
+    for (const auto& [handle, record] : windows) {
+        if (!record.HasTaskbarButton() || std::find(taskbar.begin(), taskbar.end(), handle) != taskbar.end()) continue;
+        taskbar.push_back(handle);
+        appearedButtons.push_back(record.caption);
+    }
+}
+
+void DesktopState::Minimize(HWND window) {
+    WindowRecord& record = Window(window);
+    if (record.minimized) return;
+    record.minimized = true;
+    record.restoredBounds = std::exchange(record.bounds, MinimizedBounds);
+    for (auto& [handle, owned] : windows) {
+        if (owned.owner != window || !owned.visible) continue;
+        owned.visible = false;
+        owned.hiddenWithOwner = true;
+    }
+    if (foreground == window || (IsWindow(foreground) && !Window(foreground).visible)) HandOverForeground();
+    SyncTaskbar();
+}
+
+void DesktopState::Restore(HWND window) {
+    WindowRecord& record = Window(window);
+    if (!record.minimized) return;
+    record.minimized = false;
+    record.visible = true;
+    record.bounds = record.restoredBounds;
+    for (auto& [handle, owned] : windows) {
+        if (owned.owner != window || !owned.hiddenWithOwner) continue;
+        owned.visible = true;
+        owned.hiddenWithOwner = false;
+    }
+    ActivateProgram(window);
+    SyncTaskbar();
+}
+
+// A window it owns, in front of it, takes the input in its place.
+void DesktopState::ActivateProgram(HWND window) {
+    RaiseInBand(window);
+    const HWND front = FrontmostOwned(window);
+    foreground = front != 0 ? front : window;
+}
+
+HWND DesktopState::FrontmostOwned(HWND owner) const {
+    const auto front = std::find_if(order.begin(), order.end(), [&](HWND window) {
+        return Window(window).owner == owner && Window(window).visible;
+    });
+    return front == order.end() ? 0 : *front;
+}
+
+HWND DesktopState::RootOwner(HWND window) const {
+    while (IsWindow(window) && Window(window).owner != 0 && IsWindow(Window(window).owner)) window = Window(window).owner;
+    return window;
 }
 
 void DesktopState::SetBounds(HWND window, TRect proposed) {
@@ -103,6 +195,8 @@ void SimNativeWindow::SetStyle(const platform::WindowStyle& style) {
     // the new one the old handle, place, order and activation.
     if (style.border != record.border) ++record.recreations;
     record.border = style.border;
+    record.toolWindow = IsToolFrame(style.border);
+    record.owner = style.owner;
     record.caption = style.caption;
     record.layered = style.layered;
     record.alpha = style.alpha;
@@ -111,6 +205,13 @@ void SimNativeWindow::SetStyle(const platform::WindowStyle& style) {
         record.topmost = style.stayOnTop;
         FState.RaiseInBand(FHandle);
     }
+    FState.SyncTaskbar();
+}
+
+// A minimised window comes back first: the user wants to see it.
+void SimNativeWindow::BringToFront() {
+    FState.Restore(FHandle);
+    FState.Activate(FHandle);
 }
 
 void SimNativeWindow::SetVisible(bool visible) {
@@ -133,6 +234,10 @@ HWND SimulatedDesktop::AddWindow(const ForeignWindow& window) {
     record.layered = window.layered;
     record.fill = window.fill;
     record.pixels = window.pixels;
+    record.caption = window.caption;
+    record.owner = window.owner;
+    record.toolWindow = window.toolWindow;
+    record.appWindow = window.appWindow;
     return FState->Add(std::move(record));
 }
 
@@ -145,6 +250,38 @@ void SimulatedDesktop::CloseForeignWindow(HWND window) {
     if (FState->Window(window).events) throw std::invalid_argument("the program's windows close through the program");
     FState->Remove(window);
 }
+
+// As the program's windows do, an owned window minimises the window that
+// owns it all.
+void SimulatedDesktop::Minimize(HWND window) {
+    if (!IsVisible(window)) throw std::invalid_argument("only a visible window can be minimised");
+    FState->Minimize(FState->RootOwner(window));
+}
+
+// As Windows' task bar does: a minimised window is restored, the window in
+// front (or one it owns) is minimised, and any other comes to the front.
+void SimulatedDesktop::ClickTaskbarButton(std::size_t button) {
+    if (button >= FState->taskbar.size()) throw std::invalid_argument("no such task-bar button");
+    const HWND window = FState->taskbar[button];
+    if (FState->Window(window).minimized) {
+        FState->Restore(window);
+    } else if (FState->foreground != 0 && FState->RootOwner(FState->foreground) == window) {
+        FState->Minimize(window);
+    } else {
+        FState->ActivateProgram(window);
+    }
+}
+
+std::vector<std::string> SimulatedDesktop::TaskbarButtons() const {
+    std::vector<std::string> captions;
+    for (const HWND window : FState->taskbar) captions.push_back(FState->Window(window).caption);
+    return captions;
+}
+
+const std::vector<std::string>& SimulatedDesktop::AppearedTaskbarButtons() const { return FState->appearedButtons; }
+
+bool SimulatedDesktop::IsMinimized(HWND window) const { return FState->Window(window).minimized; }
+HWND SimulatedDesktop::Owner(HWND window) const { return FState->Window(window).owner; }
 
 HWND SimulatedDesktop::Foreground() const { return FState->foreground; }
 
@@ -176,6 +313,7 @@ std::unique_ptr<platform::NativeWindow> SimWindows::CreateTopLevelWindow(const p
     record.events = &events;
     record.border = style.border;
     record.topmost = style.stayOnTop;
+    record.owner = style.owner;
     const HWND handle = FState.Add(std::move(record));
     auto window = std::make_unique<SimNativeWindow>(FState, handle);
     window->SetStyle(style);
@@ -209,13 +347,11 @@ void SimWindows::BringToTop(HWND window) {
     if (FState.IsWindow(window)) FState.Activate(window);
 }
 
-// The application's window is hidden and has no place in the stack, but
-// can take the foreground all the same.
+// A hidden window takes the foreground all the same.
 void SimWindows::SetForeground(HWND window) {
-    if (window == ApplicationWindowHandle)
-        FState.foreground = window;
-    else if (FState.IsWindow(window))
-        FState.Activate(window);
+    if (!FState.IsWindow(window)) return;
+    FState.RaiseInBand(window);
+    FState.foreground = window;
 }
 
 void SimWindows::Post(HWND window, const platform::TMessage& message) { FState.posted.emplace_back(window, message); }

@@ -6,6 +6,7 @@
 #include "core/win32/os_error.h"
 #include "core/win32/wide_text.h"
 #include "platform/win32/icons.h"
+#include "platform/win32/message_window.h"
 #include "platform/win32/utility_window.h"
 #include "platform/win32/window_handles.h"
 
@@ -124,14 +125,84 @@ void TellRunningInstance(const std::wstring& name) {
     ::PostMessageW(running, Win32InstanceClaim::AnotherStartMessage(name), 0, 0);
 }
 
+WNDCLASSEXW ApplicationWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW description = OwnedWindowClass<ApplicationWindow>(instance, L"TivaloApplication");
+    description.hIcon = FirstProgramIcon(instance, ::GetSystemMetrics(SM_CXICON));
+    description.hIconSm = FirstProgramIcon(instance, ::GetSystemMetrics(SM_CXSMICON));
+    return description;
+}
+
+// The caption, system menu and minimize box give the button its menu:
+// restore, minimise, close.
+constexpr DWORD ApplicationWindowStyle = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
+
+// The frontmost of the windows it owns that take input; null when none shows.
+HWND FrontmostOwnedWindow(HWND owner) {
+    for (HWND window = ::GetTopWindow(nullptr); window != nullptr; window = ::GetWindow(window, GW_HWNDNEXT))
+        if (::GetWindow(window, GW_OWNER) == owner && ::IsWindowVisible(window) && ::IsWindowEnabled(window))
+            return window;
+    return nullptr;
+}
+
+// The system would destroy the window, and every window it owns with it: a
+// close request (the button's "Close", Alt+F4) goes to the window in front
+// instead.
+void PassOnClose(HWND window) {
+    if (const HWND front = FrontmostOwnedWindow(window)) ::SendMessageW(front, WM_CLOSE, 0, 0);
+}
+
 }  // namespace
 
-Win32Application::Win32Application(HINSTANCE instance, Win32Windows& windows)
-    : FWindows(windows), FTimers(instance) {
-    FWindow = FWindows.CreateUtilityWindow([this](platform::TMessage& message) {
-        message.Result = FWindows.DefaultProcedure(FWindow->Handle(), message);
-    });
+ApplicationWindow::ApplicationWindow(HINSTANCE instance) : FClass(ApplicationWindowClass(instance)) {
+    const int centreX = ::GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int centreY = ::GetSystemMetrics(SM_CYSCREEN) / 2;
+    FHandle.reset(CheckOS(::CreateWindowExW(0, FClass.Name(), L"", ApplicationWindowStyle, centreX, centreY, 0, 0,
+                                            nullptr, nullptr, instance, this)));
 }
+
+void ApplicationWindow::SetTitle(const std::string& title) { ::SetWindowTextW(FHandle.get(), Widen(title).c_str()); }
+
+void ApplicationWindow::Show() {
+    const HWND window = FHandle.get();
+    if (::IsIconic(window))
+        ::SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    else
+        ::ShowWindow(window, SW_SHOWNA);
+}
+
+void ApplicationWindow::Hide() { ::ShowWindow(FHandle.get(), SW_HIDE); }
+
+LRESULT ApplicationWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    switch (message) {
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) != SC_RESTORE || !::IsIconic(window)) break;
+            Restore(window, wParam);
+            return 0;
+        case WM_SIZE: Resized(window, wParam); break;
+        case WM_CLOSE: PassOnClose(window); return 0;
+        default: break;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A window of no size cannot take the keyboard: the window in front takes it instead.
+void ApplicationWindow::Restore(HWND window, WPARAM command) {
+    ::DefWindowProcW(window, WM_SYSCOMMAND, command, 0);
+    if (const HWND front = FrontmostOwnedWindow(window)) ::SetForegroundWindow(front);
+}
+
+// Whatever minimises the window (its button, the window manager, the minimize
+// box of a window it owns), the windows it owns go with it, and they come
+// back when it is restored.
+void ApplicationWindow::Resized(HWND window, WPARAM kind) {
+    const bool minimized = kind == SIZE_MINIMIZED;
+    if (minimized == FMinimized) return;
+    FMinimized = minimized;
+    ::ShowOwnedPopups(window, minimized ? FALSE : TRUE);
+}
+
+Win32Application::Win32Application(HINSTANCE instance, Win32Windows& windows)
+    : FWindows(windows), FTimers(instance), FWindow(instance) {}
 
 std::string Win32Application::ExecutableName() const {
     std::wstring name(MAX_PATH, L'\0');
@@ -188,7 +259,11 @@ std::unique_ptr<platform::ThreadSignal> Win32Application::CreateThreadSignal(std
     return std::make_unique<Win32ThreadSignal>(FWindows, std::move(onRaised));
 }
 
-core::HWND Win32Application::Window() const { return FWindow->Handle(); }
+core::HWND Win32Application::Window() const { return FromHwnd(FWindow.Hwnd()); }
+
+void Win32Application::SetTitle(const std::string& title) { FWindow.SetTitle(title); }
+void Win32Application::ShowTaskbarButton() { FWindow.Show(); }
+void Win32Application::HideTaskbarButton() { FWindow.Hide(); }
 
 core::HICON Win32Application::Icon() const { return reinterpret_cast<core::HICON>(ApplicationIcon()); }
 

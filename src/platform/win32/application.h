@@ -1,5 +1,5 @@
 // The program's run over Win32: the message loop and modal loops, timers,
-// signals from other threads, the application's hidden window and icon.
+// signals from other threads, the application's window and icon.
 #pragma once
 
 #include "platform/application.h"
@@ -7,6 +7,31 @@
 #include "platform/win32/timer.h"
 
 namespace win32 {
+
+// A captioned pop-up window of no size at the centre of the screen, seen only
+// as the program's task-bar button. The windows it owns hide while it is
+// minimised and come back when it is restored, however that happens.
+class ApplicationWindow {
+public:
+    explicit ApplicationWindow(HINSTANCE instance);
+    ApplicationWindow(const ApplicationWindow&) = delete;
+    ApplicationWindow& operator=(const ApplicationWindow&) = delete;
+
+    HWND Hwnd() const noexcept { return FHandle.get(); }
+    void SetTitle(const std::string& title);
+    void Show();  // restores it when minimised
+    void Hide();
+
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
+private:
+    void Restore(HWND window, WPARAM command);
+    void Resized(HWND window, WPARAM kind);
+
+    WindowClass FClass;
+    UniqueWindow FHandle;
+    bool FMinimized = false;
+};
 
 class Win32Application final : public platform::Application {
 public:
@@ -21,6 +46,9 @@ public:
     std::unique_ptr<platform::NativeTimer> CreateTimer(unsigned intervalMs, std::function<void()> onTick) override;
     std::unique_ptr<platform::ThreadSignal> CreateThreadSignal(std::function<void()> onRaised) override;
     core::HWND Window() const override;
+    void SetTitle(const std::string& title) override;
+    void ShowTaskbarButton() override;
+    void HideTaskbarButton() override;
     core::HICON Icon() const override;
     platform::OsVersion Version() const override;
     std::unique_ptr<platform::InstanceClaim> ClaimInstance(const std::string& name,
@@ -32,7 +60,7 @@ private:
 
     Win32Windows& FWindows;
     TimerWindow FTimers;
-    std::unique_ptr<platform::UtilityWindow> FWindow;
+    ApplicationWindow FWindow;
 };
 
 }  // namespace win32

@@ -29,8 +29,8 @@ struct Styles {
     DWORD exStyle;
 };
 
-// Frameless windows are tool windows so that the selector and the backdrop
-// get no task bar button of their own.
+// Frameless windows are tool windows: the selector and the backdrop stay out
+// of the task bar and the window switcher even without an owner.
 Styles StylesOf(const platform::WindowStyle& window) {
     using platform::TBorderStyle;
     Styles styles{};
@@ -122,7 +122,7 @@ UniqueWindow Win32Window::CreateHandle(const platform::WindowStyle& style, const
     const Styles styles = StylesOf(style);
     UniqueWindow window(CheckOS(::CreateWindowExW(styles.exStyle, FClass.Name(), Widen(style.caption).c_str(),
                                                   styles.style, outer.Left, outer.Top, outer.Width(), outer.Height(),
-                                                  nullptr, nullptr, FClass.Instance(), this)));
+                                                  ToHwnd(style.owner), nullptr, FClass.Instance(), this)));
     // A layered window stays invisible until its opacity is set.
     if (style.layered) CheckOS(::SetLayeredWindowAttributes(window.get(), 0, style.alpha, LWA_ALPHA));
     return window;
@@ -159,6 +159,7 @@ void Win32Window::Recreate(const platform::WindowStyle& style) {
 void Win32Window::Restyle(const platform::WindowStyle& style) {
     const HWND window = FHandle.get();
     if (style.caption != FStyle.caption) ::SetWindowTextW(window, Widen(style.caption).c_str());
+    if (style.owner != FStyle.owner) ::SetWindowLongPtrW(window, GWLP_HWNDPARENT, static_cast<LONG_PTR>(style.owner));
     const Styles now = StylesOf(style);
     const Styles before = StylesOf(FStyle);
     if (now.style != before.style) {
@@ -312,6 +313,9 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         case WM_CLOSE:
             if (current) FEvents.CloseRequested();
             return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_MINIMIZE && MinimizeOwner(window)) return 0;
+            break;
         case WM_SETCURSOR:
             if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT) {
                 ::SetCursor(FCursor);
@@ -385,6 +389,18 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         default: break;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// An owned window minimised on its own would be left on the screen as a bare
+// caption: the window that owns it all is minimised instead, and takes its
+// windows along. False when nothing owns the window. (GA_ROOTOWNER follows
+// the owners of pop-up windows only.)
+bool Win32Window::MinimizeOwner(HWND window) {
+    HWND root = window;
+    while (const HWND owner = ::GetWindow(root, GW_OWNER)) root = owner;
+    if (root == window) return false;
+    ::SendMessageW(root, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    return true;
 }
 
 // Proposes a move to the owner, which may pull the window elsewhere.

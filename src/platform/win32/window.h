@@ -70,6 +70,7 @@ private:
     void SetBackground(core::TColor color);
     core::TPoint DesignOrigin(const std::string& controlName) const;
 
+    static bool MinimizeOwner(HWND window);
     void PositionChanging(HWND window, WINDOWPOS& position);
     void MousePressed(HWND window, UINT message, LPARAM lParam);
     void Activated(HWND window, WPARAM wParam);

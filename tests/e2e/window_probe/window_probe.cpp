@@ -35,13 +35,16 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM lParam) {
     wchar_t title[256], className[256];
     GetWindowTextW(window, title, 256);
     GetClassNameW(window, className, 256);
-    if (!IsWindowVisible(window) || std::wstring(title) != search.title) return TRUE;
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    if (!IsWindowVisible(window) || IsRectEmpty(&rect) || std::wstring(title) != search.title) return TRUE;
     if (search.className != nullptr && std::wstring(className) != search.className) return TRUE;
     search.found = window;
     return FALSE;
 }
 
-// The hidden windows of a program may share its main window's title.
+// The hidden windows of a program, and its task-bar window of no size, may
+// share its main window's title.
 HWND VisibleWindow(const wchar_t* title, const wchar_t* className = nullptr) {
     Search search{title, className, nullptr};
     EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
