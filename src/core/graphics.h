@@ -163,9 +163,7 @@ public:
 
     int Width() const noexcept { return FWidth; }
     int Height() const noexcept { return FHeight; }
-    void SetWidth(int width) { SetSize(width, FHeight); }
-    void SetHeight(int height) { SetSize(FWidth, height); }
-    // Both at once: the device bitmap is made once.
+    // Makes the device bitmap anew, once for both dimensions.
     void SetSize(int width, int height);
     TCanvas& Canvas();
 

@@ -95,8 +95,7 @@ void SimulatedDesktop::DispatchMessages() {
     const std::vector<std::pair<HWND, platform::TMessage>> posted = std::exchange(FState->posted, {});
     for (auto [window, message] : posted) {
         if (window == FState->menuOwnerAwaitingMessage) FState->menuOwnerAwaitingMessage = 0;
-        const auto utility = FState->utilityWindows.find(window);
-        if (utility != FState->utilityWindows.end()) SendMessage(window, message);
+        if (FState->utilityWindows.count(window) != 0) SendMessage(window, message);
     }
     for (std::size_t i = 0; i < FState->signals.size(); ++i) FState->signals[i]->Dispatch();
 }
