@@ -10,6 +10,7 @@ vcl::FormDescription Form54Description() {
     d.clientHeight = 240;
     d.borderStyle = vcl::TBorderStyle::bsNone;
     d.color = core::clWhite;
+    d.scaled = false;  // placed around a window in physical pixels, on any monitor
     return d;
 }
 

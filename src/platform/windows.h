@@ -49,6 +49,10 @@ struct WindowStyle {
     bool layered = false;
     std::uint8_t alpha = 255;
     core::TColor color = 0;
+    // The window lays out at its monitor's density and takes the size the
+    // system suggests when that density changes. One that does not keeps its
+    // rectangle in physical pixels on every monitor.
+    bool scalesWithDpi = true;
 };
 
 // What a window tells its owner object. Coordinates are client coordinates.
@@ -130,8 +134,9 @@ public:
     // command; returns when the mouse button is released.
     virtual void SystemCommand(std::uint32_t command) = 0;
     virtual void ReleaseCapture() = 0;
-    // The density of the window's screen; descriptions are made at 96.
-    virtual int PixelsPerInch() const { return 96; }
+    // The density the window lays out its descriptions at, which are made at
+    // 96: its monitor's, or 96 for a window that does not scale with it.
+    virtual int PixelsPerInch() const = 0;
     virtual std::unique_ptr<NativeControl> CreateControl(const ControlSpec& spec, ControlEvents& events) = 0;
 };
 

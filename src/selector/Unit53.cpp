@@ -26,6 +26,9 @@ vcl::FormDescription Form53Description() {
     d.alphaBlendValue = 128;
     d.color = core::clBlack;
     d.visible = true;
+    // The frame marks physical pixels: it keeps the place and size the user
+    // gives it on a monitor of any density.
+    d.scaled = false;
     return d;
 }
 

@@ -58,6 +58,7 @@ platform::WindowStyle StyleOf(const FormDescription& d, core::HWND owner) {
     style.layered = d.alphaBlend;
     style.alpha = d.alphaBlendValue;
     style.color = d.color;
+    style.scalesWithDpi = d.scaled;
     return style;
 }
 

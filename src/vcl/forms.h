@@ -98,6 +98,7 @@ struct FormDescription {
     std::uint8_t alphaBlendValue = 255;
     core::TColor color = 0;
     bool visible = false;
+    bool scaled = true;  // the layout follows the monitor's density
 };
 
 // Modal results.

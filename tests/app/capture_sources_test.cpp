@@ -9,32 +9,15 @@
 namespace {
 
 using apptest::DecodedRgb;
+using apptest::Patterned;
 using apptest::ProgramTest;
 
 constexpr int AreaRegion = 1;
 constexpr int AreaWindow = 2;
 
-// A window of another program filled with a pattern that differs at every pixel.
-sim::ForeignWindow Patterned(core::TRect bounds, bool layered = false) {
-    sim::ForeignWindow window{bounds};
-    for (int y = bounds.Top; y < bounds.Bottom; ++y)
-        for (int x = bounds.Left; x < bounds.Right; ++x)
-            window.pixels.push_back(static_cast<sim::Rgb>((x * 7 & 0xFF) << 16 | (y * 5 & 0xFF) << 8 | ((x ^ y) & 0xFF)));
-    window.layered = layered;
-    return window;
-}
-
 class CaptureSourcesTest : public ProgramTest {
 protected:
     CaptureSourcesTest() : ProgramTest({640, 480, 32}) {}
-
-    void ExpectCopiedScreen(const testsupport::DecodedPng& image, const core::TRect& rect) {
-        ASSERT_EQ(image.width, static_cast<std::uint32_t>(rect.Width()));
-        ASSERT_EQ(image.height, static_cast<std::uint32_t>(rect.Height()));
-        for (int y = 0; y < rect.Height(); ++y)
-            for (int x = 0; x < rect.Width(); ++x)
-                ASSERT_EQ(DecodedRgb(image, x, y), desktop.CopiedPixel(rect.Left + x, rect.Top + y)) << x << "," << y;
-    }
 };
 
 TEST_F(CaptureSourcesTest, TheWholeScreenIsThePrimaryMonitorWithoutLayeredWindows) {

@@ -18,6 +18,22 @@ namespace apptest {
 inline constexpr int VK_PRINT_SCREEN = 0x2C;
 inline constexpr char ProgramFolder[] = "C:\\Program Files\\Tivalo\\";
 
+// The pixel (x, y) of a decoded truecolour image as 0xRRGGBB.
+inline std::uint32_t DecodedRgb(const testsupport::DecodedPng& image, std::uint32_t x, std::uint32_t y) {
+    return (std::uint32_t{image.Sample(x, y, 0)} << 16) | (std::uint32_t{image.Sample(x, y, 1)} << 8) |
+           image.Sample(x, y, 2);
+}
+
+// A window of another program filled with a pattern that differs at every pixel.
+inline sim::ForeignWindow Patterned(core::TRect bounds, bool layered = false) {
+    sim::ForeignWindow window{bounds};
+    for (int y = bounds.Top; y < bounds.Bottom; ++y)
+        for (int x = bounds.Left; x < bounds.Right; ++x)
+            window.pixels.push_back(static_cast<sim::Rgb>((x * 7 & 0xFF) << 16 | (y * 5 & 0xFF) << 8 | ((x ^ y) & 0xFF)));
+    window.layered = layered;
+    return window;
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     explicit ProgramTest(sim::DesktopSpec spec = {320, 240, 32}) : desktop(spec, root.Path()) {
@@ -44,6 +60,15 @@ protected:
         return testsupport::DecodeWithLibpng(testsupport::ReadFileBytes(path.string()));
     }
 
+    // The image is what a plain screen copy of the rectangle takes.
+    void ExpectCopiedScreen(const testsupport::DecodedPng& image, const core::TRect& rect) {
+        ASSERT_EQ(image.width, static_cast<std::uint32_t>(rect.Width()));
+        ASSERT_EQ(image.height, static_cast<std::uint32_t>(rect.Height()));
+        for (int y = 0; y < rect.Height(); ++y)
+            for (int x = 0; x < rect.Width(); ++x)
+                ASSERT_EQ(DecodedRgb(image, x, y), desktop.CopiedPixel(rect.Left + x, rect.Top + y)) << x << "," << y;
+    }
+
     // The error boxes shown so far, as their texts.
     std::vector<std::string> ErrorTexts() const {
         std::vector<std::string> texts;
@@ -56,11 +81,5 @@ protected:
     vcl::TApplication application{desktop};
     std::unique_ptr<app::TForm52> form;
 };
-
-// The pixel (x, y) of a decoded truecolour image as 0xRRGGBB.
-inline std::uint32_t DecodedRgb(const testsupport::DecodedPng& image, std::uint32_t x, std::uint32_t y) {
-    return (std::uint32_t{image.Sample(x, y, 0)} << 16) | (std::uint32_t{image.Sample(x, y, 1)} << 8) |
-           image.Sample(x, y, 2);
-}
 
 }  // namespace apptest

@@ -204,6 +204,44 @@ TEST_F(WindowStackTest, PlacingAWindowLetsItsOwnerAdjustThePlace) {
     EXPECT_EQ(window->Bounds(), (TRect{0, 0, 105, 106}));
 }
 
+// A monitor of another density: a window that scales takes the size the
+// system suggests, placed by a program or dragged by the user; one that does
+// not keeps its rectangle. Either lays out at what PixelsPerInch says.
+class DensityTest : public WindowStackTest, public ::testing::WithParamInterface<bool> {
+protected:
+    DensityTest() { desktop.AddMonitor({{1280, 0, 2560, 1024}, {1280, 0, 2560, 984}, 144}); }
+
+    std::unique_ptr<platform::NativeWindow> Window(TRect bounds) {
+        platform::WindowStyle style;
+        style.scalesWithDpi = GetParam();
+        return desktop.Windows().CreateTopLevelWindow(style, bounds, events);
+    }
+    TRect Expected(TRect scaled, TRect kept) const { return GetParam() ? scaled : kept; }
+};
+
+TEST_P(DensityTest, PlacedOnAnotherMonitor) {
+    auto window = Window({100, 100, 300, 200});
+    EXPECT_EQ(window->PixelsPerInch(), 96);
+    window->SetBounds({1400, 100, 1600, 200});
+    EXPECT_EQ(window->Bounds(), Expected({1400, 100, 1700, 250}, {1400, 100, 1600, 200}));
+    EXPECT_EQ(window->PixelsPerInch(), GetParam() ? 144 : 96);
+    window->SetBounds({100, 100, 100 + window->Bounds().Width(), 100 + window->Bounds().Height()});
+    EXPECT_EQ(window->Bounds(), (TRect{100, 100, 300, 200})) << "and back";
+    EXPECT_EQ(window->PixelsPerInch(), 96);
+    EXPECT_EQ(Window({1400, 100, 1600, 200})->PixelsPerInch(), GetParam() ? 144 : 96) << "made there";
+}
+
+TEST_P(DensityTest, DraggedOntoAnotherMonitor) {
+    auto window = Window({100, 100, 300, 200});
+    window->SetVisible(true);
+    events.onPress = [&](platform::TMouseButton) { window->SystemCommand(0xF012); };
+    desktop.PressMouse(window->Handle(), platform::TMouseButton::mbMiddle, {{600, 0}, {1300, 0}, {1400, 0}});
+    EXPECT_EQ(window->Bounds(), Expected({1500, 100, 1800, 250}, {1500, 100, 1700, 200}))
+        << "scaled once, on crossing, and moved on at its new size";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalesOrNot, DensityTest, ::testing::Bool());
+
 }  // namespace
 
 // Notification-area menus as Windows treats them: a click elsewhere closes

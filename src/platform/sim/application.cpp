@@ -22,7 +22,7 @@ std::vector<MonitorSpec> PrimaryMonitor(const DesktopSpec& spec) {
         case TaskbarEdge::Top: workArea.Top += spec.taskbarHeight; break;
         case TaskbarEdge::Right: workArea.Right -= spec.taskbarHeight; break;
     }
-    return {{bounds, workArea}};
+    return {{bounds, workArea, spec.dpi}};
 }
 
 // The holder of a name: a utility window that hears of every later start.

@@ -30,6 +30,12 @@ struct Frame {
 };
 Frame FrameOf(platform::TBorderStyle style);
 
+// A length of pixels at one density, at another; rounded to the nearest,
+// as the system scales.
+inline int Scaled(int pixels, int toDpi, int fromDpi) {
+    return static_cast<int>((std::int64_t{pixels} * toDpi + fromDpi / 2) / fromDpi);
+}
+
 // The fill colour of a window of the program (explicit or system colour).
 Rgb ColorOf(core::TColor color);
 
@@ -53,6 +59,9 @@ struct WindowRecord {
     bool minimized = false;   // parked off screen, its button left
     bool hiddenWithOwner = false;  // shown again when the owner is restored
     TRect restoredBounds;          // while minimised
+    bool scalesWithDpi = true;     // follows its monitor's density
+    int dpi = 96;                  // the density it lays out at
+
 
     Rgb PixelAt(int x, int y) const;
     TRect ClientRect() const;
@@ -74,6 +83,9 @@ struct DesktopState {
     std::vector<MonitorSpec> monitors;  // the primary first
     Rgb desktopColor = 0x3A6EA5;
     bool OnAnyMonitor(int x, int y) const;
+    // The monitor sharing the most area with the rectangle, or else the nearest.
+    const MonitorSpec& MonitorFor(const TRect& rect) const;
+    int LayoutDpi(const WindowRecord& window) const;
     // Visible windows back to front, without layered ones unless asked for.
     std::vector<const WindowRecord*> Layers(bool withLayered) const;
     Rgb Compose(const std::vector<const WindowRecord*>& layers, int x, int y) const;
@@ -93,7 +105,11 @@ struct DesktopState {
     void Show(HWND window, bool activate);
     void Hide(HWND window);
     void HandOverForeground();  // to the frontmost visible window not minimised, if any
-    void SetBounds(HWND window, TRect proposed);  // the owner may adjust it first
+    // The owner may adjust the rectangle first. A window that scales and
+    // lands on a monitor of another density then takes the size the system
+    // suggests for it (WM_DPICHANGED).
+    void SetBounds(HWND window, TRect proposed);
+    void Place(HWND window, TRect proposed);  // the owner may adjust it first
     std::vector<HWND> taskbar;  // the windows with a button, in the order they got it
     std::vector<std::string> appearedButtons;  // the caption of each button as it appeared
     void SyncTaskbar();
@@ -210,6 +226,7 @@ public:
     void SetCursor(platform::TCursor cursor) override { FState.Window(FHandle).cursor = cursor; }
     void SystemCommand(std::uint32_t command) override { FState.RunSystemLoop(FHandle, command); }
     void ReleaseCapture() override;
+    int PixelsPerInch() const override { return FState.Window(FHandle).dpi; }
     std::unique_ptr<platform::NativeControl> CreateControl(const platform::ControlSpec& spec,
                                                            platform::ControlEvents& events) override;
 

@@ -60,7 +60,10 @@ int DesktopState::TextWidth(const std::string& text) const {
 int SimulatedDesktop::TextWidth(const std::string& text) const { return FState->TextWidth(text); }
 
 TRect SimulatedDesktop::ControlBounds(HWND window, const std::string& name) {
-    return FState->ControlOf(window, name).Bounds();
+    const TRect at96 = FState->ControlOf(window, name).Bounds();
+    const int dpi = FState->Window(window).dpi;
+    return {Scaled(at96.Left, dpi, 96), Scaled(at96.Top, dpi, 96), Scaled(at96.Right, dpi, 96),
+            Scaled(at96.Bottom, dpi, 96)};
 }
 
 SimControl::~SimControl() {

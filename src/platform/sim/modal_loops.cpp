@@ -38,8 +38,12 @@ TRect Sized(TRect rect, const Edges& edges, TPoint offset, const Frame& frame) {
     return rect;
 }
 
-TRect Moved(TRect rect, TPoint offset) {
-    return {rect.Left + offset.X, rect.Top + offset.Y, rect.Right + offset.X, rect.Bottom + offset.Y};
+// The window follows the mouse at the size it has now: a change of monitor
+// density on the way may have changed it.
+TRect Moved(const TRect& start, TPoint offset, const TRect& now) {
+    const int left = start.Left + offset.X;
+    const int top = start.Top + offset.Y;
+    return {left, top, left + now.Width(), top + now.Height()};
 }
 
 using SimTimer = TableEntry<platform::NativeTimer, decltype(DesktopState::timers)>;
@@ -65,7 +69,7 @@ void DesktopState::RunSystemLoop(HWND window, std::uint32_t command) {
     const Frame frame = FrameOf(record.border);
     const std::vector<TPoint> path = dragPath;
     for (const TPoint offset : path)
-        SetBounds(window, move ? Moved(start, offset) : Sized(start, edges, offset, frame));
+        SetBounds(window, move ? Moved(start, offset, record.bounds) : Sized(start, edges, offset, frame));
     RunModalLoop();
 }
 

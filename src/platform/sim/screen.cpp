@@ -76,6 +76,20 @@ bool DesktopState::OnAnyMonitor(int x, int y) const {
                        [&](const MonitorSpec& monitor) { return Contains(monitor.bounds, x, y); });
 }
 
+// The earlier monitor wins a tie.
+const MonitorSpec& DesktopState::MonitorFor(const TRect& rect) const {
+    const auto best = std::min_element(monitors.begin(), monitors.end(), [&](const MonitorSpec& a, const MonitorSpec& b) {
+        const std::int64_t areaA = IntersectionArea(a.bounds, rect), areaB = IntersectionArea(b.bounds, rect);
+        if (areaA != areaB) return areaA > areaB;
+        return areaA == 0 && SquaredDistance(a.bounds, rect) < SquaredDistance(b.bounds, rect);
+    });
+    return *best;
+}
+
+int DesktopState::LayoutDpi(const WindowRecord& window) const {
+    return window.scalesWithDpi ? MonitorFor(window.bounds).dpi : 96;
+}
+
 std::vector<const WindowRecord*> DesktopState::Layers(bool withLayered) const {
     std::vector<const WindowRecord*> layers;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -115,16 +129,6 @@ core::TSize SimScreen::SmallIconSize() const { return {16, 16}; }
 
 TRect SimScreen::PrimaryWorkArea() const { return FState.monitors.front().workArea; }
 
-// The monitor sharing the most area with the rectangle, or else the nearest;
-// the earlier monitor wins a tie.
-TRect SimScreen::WorkAreaFor(const TRect& rect) const {
-    const std::vector<MonitorSpec>& monitors = FState.monitors;
-    const auto best = std::min_element(monitors.begin(), monitors.end(), [&](const MonitorSpec& a, const MonitorSpec& b) {
-        const std::int64_t areaA = IntersectionArea(a.bounds, rect), areaB = IntersectionArea(b.bounds, rect);
-        if (areaA != areaB) return areaA > areaB;
-        return areaA == 0 && SquaredDistance(a.bounds, rect) < SquaredDistance(b.bounds, rect);
-    });
-    return best->workArea;
-}
+TRect SimScreen::WorkAreaFor(const TRect& rect) const { return FState.MonitorFor(rect).workArea; }
 
 }  // namespace sim

@@ -40,9 +40,12 @@ class SimInput;
 class SimScreen;
 class SimShell;
 
+// A monitor, in physical pixels, and how densely it shows them: a window
+// that scales lays out at its monitor's pixels per inch (96 is 100 %).
 struct MonitorSpec {
     TRect bounds;
     TRect workArea;
+    int dpi = 96;
 };
 
 enum class TaskbarEdge { Bottom, Left, Top, Right };
@@ -59,6 +62,7 @@ struct DesktopSpec {
     // How wide each character of a control's text is drawn: the dialog
     // font's average (Tahoma at 8 points), or a wider font in its place.
     int fontCharWidth = 5;
+    int dpi = 96;  // the primary monitor's pixels per inch
 };
 
 // A window of another program, as a test puts it on the desktop.
@@ -170,6 +174,7 @@ public:
     platform::TCursor Cursor(HWND window) const;
     platform::TBorderStyle Border(HWND window) const;
     std::string Caption(HWND window) const;
+    int PixelsPerInch(HWND window) const;  // what the window lays out at
     HWND Owner(HWND window) const;
     bool IsMinimized(HWND window) const;     // its button is left; it shows nowhere else
     int RecreationCount(HWND window) const;  // how often a border change recreated it
@@ -273,8 +278,9 @@ public:
 
     // Controls of the program's windows, by name.
     platform::NativeControl& Control(HWND window, const std::string& name);
-    // Where the control is, in its parent's client coordinates; a label that
-    // sizes itself is as wide as its text. Text beyond the width is cut off.
+    // Where the control is, in its parent's client coordinates at the
+    // window's density; a label that sizes itself is as wide as its text.
+    // Text beyond the width is cut off.
     TRect ControlBounds(HWND window, const std::string& name);
     // How wide a control draws the text.
     int TextWidth(const std::string& text) const;

@@ -184,9 +184,23 @@ HWND DesktopState::RootOwner(HWND window) const {
     return window;
 }
 
-void DesktopState::SetBounds(HWND window, TRect proposed) {
+void DesktopState::Place(HWND window, TRect proposed) {
     if (platform::WindowEvents* events = Window(window).events) events->PositionChanging(proposed);
     Window(window).bounds = proposed;
+}
+
+// The suggestion scales the outer size by the ratio of the densities and
+// keeps the top-left corner.
+void DesktopState::SetBounds(HWND window, TRect proposed) {
+    Place(window, proposed);
+    WindowRecord& record = Window(window);
+    const int dpi = LayoutDpi(record);
+    if (dpi == record.dpi) return;
+    const TRect& b = record.bounds;
+    const TRect suggested{b.Left, b.Top, b.Left + Scaled(b.Width(), dpi, record.dpi),
+                          b.Top + Scaled(b.Height(), dpi, record.dpi)};
+    record.dpi = dpi;
+    Place(window, suggested);
 }
 
 void SimNativeWindow::SetStyle(const platform::WindowStyle& style) {
@@ -201,6 +215,7 @@ void SimNativeWindow::SetStyle(const platform::WindowStyle& style) {
     record.layered = style.layered;
     record.alpha = style.alpha;
     record.fill = ColorOf(style.color);
+    record.scalesWithDpi = style.scalesWithDpi;
     if (style.stayOnTop != record.topmost) {
         record.topmost = style.stayOnTop;
         FState.RaiseInBand(FHandle);
@@ -301,6 +316,7 @@ std::uint8_t SimulatedDesktop::Alpha(HWND window) const { return FState->Window(
 platform::TCursor SimulatedDesktop::Cursor(HWND window) const { return FState->Window(window).cursor; }
 platform::TBorderStyle SimulatedDesktop::Border(HWND window) const { return FState->Window(window).border; }
 std::string SimulatedDesktop::Caption(HWND window) const { return FState->Window(window).caption; }
+int SimulatedDesktop::PixelsPerInch(HWND window) const { return FState->Window(window).dpi; }
 int SimulatedDesktop::RecreationCount(HWND window) const { return FState->Window(window).recreations; }
 
 // --- SimWindows: the window stack --------------------------------------------
@@ -317,6 +333,8 @@ std::unique_ptr<platform::NativeWindow> SimWindows::CreateTopLevelWindow(const p
     const HWND handle = FState.Add(std::move(record));
     auto window = std::make_unique<SimNativeWindow>(FState, handle);
     window->SetStyle(style);
+    WindowRecord& created = FState.Window(handle);
+    created.dpi = FState.LayoutDpi(created);
     return window;
 }
 

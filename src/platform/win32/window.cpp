@@ -112,7 +112,7 @@ Win32Window::Win32Window(const WindowClass& windowClass, const platform::WindowS
     : FClass(windowClass), FEvents(events), FStyle(style), FCursor(SystemCursor(platform::crDefault)) {
     SetBackground(style.color);
     FHandle = CreateHandle(style, outer);
-    FDpi = DpiOf(FHandle.get());
+    if (style.scalesWithDpi) FDpi = DpiOf(FHandle.get());
 }
 
 // The handle is let go of first, so that nothing its destruction sends reaches the owner.
@@ -450,7 +450,10 @@ void Win32Window::Activated(HWND window, WPARAM wParam) {
     if (target) ::SetFocus(target);
 }
 
+// A window that does not scale keeps its rectangle and layout: the
+// system's suggestion would resize it by the ratio of the two densities.
 void Win32Window::DpiChanged(HWND window, UINT dpi, const RECT& suggested) {
+    if (!FStyle.scalesWithDpi) return;
     FDpi = dpi;
     ::SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, KeepOrderAndActivation);
