@@ -1,7 +1,13 @@
 # The Windows builds: MinGW-w64 cross compilers and Wine to run their programs.
 # Needs packages.sh.
 
+# The cross compilers and zlib alone: enough to build the programs.
+ensure_windows_compilers() {
+    ensure_packages g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
+}
+
 ensure_windows_toolchains() {
+    ensure_windows_compilers
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         echo "== packages: adding the i386 architecture for 32-bit Wine"
         as_root dpkg --add-architecture i386
@@ -9,7 +15,7 @@ ensure_windows_toolchains() {
     fi
     # fonts-wine: Wine's own Tahoma and Marlett; without them Wine lays text out in a
     # wider substitute font and draws the caption buttons as letters.
-    ensure_packages g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 wine32:i386 fonts-wine
+    ensure_packages wine wine64 wine32:i386 fonts-wine
 }
 
 # Whether Wine's loader for BITS-bit programs starts on this host. Some hosts
