@@ -160,12 +160,16 @@ std::vector<std::string> DesktopSession::Environment() const {
 }
 
 void DesktopSession::StartProgram(const fs::path& exe) {
-    FProgramFolder = FWork / "program";
-    fs::create_directories(FProgramFolder);
-    fs::copy_file(exe, FProgramFolder / "tivalo.exe", fs::copy_options::overwrite_existing);
-    FProgram = std::make_unique<Subprocess>(
-        std::vector<std::string>{WineLoader(), (FProgramFolder / "tivalo.exe").string()}, Environment(),
-        FWork / "program.log");
+    const fs::path folder = FWork / "program";
+    fs::create_directories(folder);
+    fs::copy_file(exe, folder / "tivalo.exe", fs::copy_options::overwrite_existing);
+    StartProgramInPlace(folder / "tivalo.exe");
+}
+
+void DesktopSession::StartProgramInPlace(const fs::path& exe) {
+    FProgramFolder = exe.parent_path();
+    FProgram = std::make_unique<Subprocess>(std::vector<std::string>{WineLoader(), exe.string()}, Environment(),
+                                            FWork / "program.log");
     // The application window shows just before the main window.
     const auto shown = [&] {
         for (const std::string& window : FindWindows("Tivalo")) {
@@ -246,6 +250,20 @@ void DesktopSession::Focus(const std::string& window, int x, int y) {
 
 void DesktopSession::Click(int x, int y, int button) {
     Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)}, Environment());
+}
+
+// Without a desktop panel, Wine shows notification-area icons in a window of
+// its own, the first icon at its left end. The menu opens at the pointer,
+// "Show" above "Quit".
+bool DesktopSession::QuitFromTrayMenu() {
+    std::vector<std::string> trays;
+    if (!WaitFor([&] { return !(trays = FindWindows("Wine System Tray")).empty(); }, 20s)) return false;
+    const WindowGeometry tray = GeometryOf(*this, trays.front());
+    const int iconX = tray.x + tray.height / 2, iconY = tray.y + tray.height / 2;
+    Click(iconX, iconY, 3);
+    std::this_thread::sleep_for(1s);
+    Click(iconX + 20, iconY + 28);
+    return true;
 }
 
 void DesktopSession::PressKeyDown(const std::string& key) { Run({"xdotool", "keydown", key}, Environment()); }

@@ -51,8 +51,10 @@ public:
     DesktopSession(std::filesystem::path work, int width, int height);
     ~DesktopSession();
 
-    // Starts the program from its folder; waits for its window.
+    // Starts a copy of the program from a folder of the session; waits for its window.
     void StartProgram(const std::filesystem::path& exe);
+    // Starts the program where it lies, so that its files go beside it; waits for its window.
+    void StartProgramInPlace(const std::filesystem::path& exe);
     std::string MainWindow() const { return FMainWindow; }
     // The names of the program's windows that a task bar lists: those shown
     // and managed that Wine does not mark to be skipped (_NET_WM_STATE_SKIP_TASKBAR).
@@ -66,6 +68,8 @@ public:
     std::optional<pid_t> FindProgramProcess() const;
     // A click of a mouse button (1 left, 3 right) at a screen point.
     void Click(int x, int y, int button = 1);
+    // Chooses "Quit" in the tray icon's menu; false when no tray icon shows.
+    bool QuitFromTrayMenu();
 
     // Holds a key down for about 100 ms, as a person does; keys are X key names.
     void HoldKey(const std::string& key, std::chrono::milliseconds hold = std::chrono::milliseconds(100));

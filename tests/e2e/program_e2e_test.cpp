@@ -182,18 +182,9 @@ TEST_F(ProgramE2eTest, MinimisingLeavesTheButtonAndF6BringsTheWindowBack) {
     EXPECT_TRUE(TaskbarShows(*session, ProgramButton));
 }
 
-// Without a desktop panel, Wine shows notification-area icons in a window of
-// its own, the first icon at its left end.
 TEST_F(ProgramE2eTest, QuitInTheTrayMenuEndsTheProgram) {
     ASSERT_TRUE(session->ProgramRunning());
-    std::vector<std::string> trays;
-    ASSERT_TRUE(session->WaitFor([&] { return !(trays = session->FindWindows("Wine System Tray")).empty(); }, 20s));
-    const WindowGeometry tray = GeometryOf(*session, trays.front());
-    const int iconX = tray.x + tray.height / 2, iconY = tray.y + tray.height / 2;
-    session->Click(iconX, iconY, 3);
-    // The menu opens at the pointer, "Show" above "Quit".
-    std::this_thread::sleep_for(1s);
-    session->Click(iconX + 20, iconY + 28);
+    ASSERT_TRUE(session->QuitFromTrayMenu());
     EXPECT_TRUE(session->WaitFor([&] { return !session->ProgramRunning(); }, 20s));
 }
 
