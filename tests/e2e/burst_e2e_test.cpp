@@ -34,6 +34,14 @@ long Milliseconds(Clock::duration duration) {
 class BurstE2eTest : public e2e::ProgramE2eTest, public testing::WithParamInterface<e2e::Scene> {
 protected:
     BurstE2eTest() : ProgramE2eTest(GetParam()) {}
+
+    // Which of the first `presses` shots are on disk, for a failure message.
+    std::string SavedSoFar(int presses) const {
+        std::string saved = "saved:";
+        for (int shot = 1; shot <= presses; ++shot)
+            if (fs::exists(Shot(shot))) saved += " " + std::to_string(shot);
+        return saved;
+    }
 };
 
 TEST_P(BurstE2eTest, FivePressesInABurstGiveFiveFilesOfTheScreenWhileTheWindowAnswers) {
@@ -70,7 +78,8 @@ TEST_P(BurstE2eTest, FivePressesInABurstGiveFiveFilesOfTheScreenWhileTheWindowAn
         std::this_thread::sleep_until(pressed[press] + 400ms);
     }
     watcher.join();
-    ASSERT_TRUE(allSaved);
+    ASSERT_TRUE(allSaved) << SavedSoFar(Presses) << "; caption now \"" << session->WindowName(session->MainWindow())
+                          << "\"";
     EXPECT_FALSE(fs::exists(Shot(Presses + 1)));
     // Under 32-bit Wine the probe runs on in a process of its own: its line tells that it is done.
     long longestReply = -1;
