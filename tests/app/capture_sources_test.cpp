@@ -56,9 +56,7 @@ TEST_F(CaptureSourcesTest, WhereTheActiveWindowLetsThroughTheBackdropShowsWhite)
     desktop.Activate(target);
     desktop.SelectItem(form->Handle(), "AreaCombo", AreaWindow);
     PressPrintScreen();
-    const testsupport::DecodedPng image = Decode(OutputFile("screen001.png"));
-    for (std::uint32_t y = 0; y < image.height; ++y)
-        for (std::uint32_t x = 0; x < image.width; ++x) ASSERT_EQ(DecodedRgb(image, x, y), 0xFFFFFFu);
+    ExpectAllWhite(Decode(OutputFile("screen001.png")));
 }
 
 TEST_F(CaptureSourcesTest, WithoutAnActiveWindowNothingIsWritten) {

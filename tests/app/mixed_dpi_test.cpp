@@ -7,7 +7,6 @@
 
 namespace {
 
-using apptest::DecodedRgb;
 using apptest::Patterned;
 using apptest::ProgramTest;
 using core::TRect;
@@ -86,8 +85,7 @@ TEST_F(DenserPrimaryTest, TheBackdropOnAnotherMonitorStaysAroundTheWindow) {
     const testsupport::DecodedPng image = Decode(OutputFile("screen001.png"));
     ASSERT_EQ(image.width, 200u);
     ASSERT_EQ(image.height, 140u);
-    for (std::uint32_t y = 0; y < image.height; ++y)
-        for (std::uint32_t x = 0; x < image.width; ++x) ASSERT_EQ(DecodedRgb(image, x, y), 0xFFFFFFu) << x << "," << y;
+    ExpectAllWhite(image);
 }
 
 TEST_F(DenserPrimaryTest, TheWindowsLayOutAtThePrimarysDensityButTheSelectorDoesNot) {

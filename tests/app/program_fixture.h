@@ -69,6 +69,11 @@ protected:
                 ASSERT_EQ(DecodedRgb(image, x, y), desktop.CopiedPixel(rect.Left + x, rect.Top + y)) << x << "," << y;
     }
 
+    void ExpectAllWhite(const testsupport::DecodedPng& image) {
+        for (std::uint32_t y = 0; y < image.height; ++y)
+            for (std::uint32_t x = 0; x < image.width; ++x) ASSERT_EQ(DecodedRgb(image, x, y), 0xFFFFFFu) << x << "," << y;
+    }
+
     // The error boxes shown so far, as their texts.
     std::vector<std::string> ErrorTexts() const {
         std::vector<std::string> texts;
