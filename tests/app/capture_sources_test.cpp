@@ -12,8 +12,8 @@ using apptest::DecodedRgb;
 using apptest::Patterned;
 using apptest::ProgramTest;
 
-constexpr int AreaRegion = 1;
-constexpr int AreaWindow = 2;
+using apptest::AreaRegion;
+using apptest::AreaWindow;
 
 class CaptureSourcesTest : public ProgramTest {
 protected:

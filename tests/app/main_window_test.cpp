@@ -332,8 +332,8 @@ using apptest::ProgramTest;
 using Captions = std::vector<std::string>;
 
 constexpr std::uint32_t VK_F6 = 0x75;
-constexpr int AreaRegion = 1;
-constexpr int AreaWindow = 2;
+using apptest::AreaRegion;
+using apptest::AreaWindow;
 
 TEST_F(ProgramTest, TheTaskbarNamesTheProgramEvenAfterASaveRenamedItsWindow) {
     EXPECT_EQ(desktop.TaskbarButtons(), (Captions{"Tivalo"}));

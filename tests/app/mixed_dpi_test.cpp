@@ -11,8 +11,8 @@ using apptest::Patterned;
 using apptest::ProgramTest;
 using core::TRect;
 
-constexpr int AreaRegion = 1;
-constexpr int AreaWindow = 2;
+using apptest::AreaRegion;
+using apptest::AreaWindow;
 
 // A 1024 x 768 primary at `primaryDpi`, and beside it on the right a second
 // monitor of the same size at `secondDpi`.

@@ -16,6 +16,9 @@
 namespace apptest {
 
 inline constexpr int VK_PRINT_SCREEN = 0x2C;
+// Items of the area list.
+inline constexpr int AreaRegion = 1;
+inline constexpr int AreaWindow = 2;
 inline constexpr char ProgramFolder[] = "C:\\Program Files\\Tivalo\\";
 
 // The pixel (x, y) of a decoded truecolour image as 0xRRGGBB.
