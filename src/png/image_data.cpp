@@ -23,7 +23,7 @@ constexpr std::uint8_t IdatType[4] = {'I', 'D', 'A', 'T'};
 class IdatDeflater {
 public:
     IdatDeflater(core::TStream& target, int level, std::uint32_t limit)
-        : FTarget(target), FLimit(limit), FChunk(new std::uint8_t[limit]) {
+        : FTarget(target), FLimit(limit), FChunk(AllocateUninitialisedBlock(limit)) {
         Check(FDeflater.Init(level));
         ResetOutput();
     }
@@ -72,7 +72,7 @@ private:
 
     core::TStream& FTarget;
     std::uint32_t FLimit;
-    std::unique_ptr<std::uint8_t[]> FChunk;
+    ByteBlock FChunk;
     ZlibDeflater FDeflater;
 };
 

@@ -109,6 +109,9 @@ public:
 
     // Builds zeroed buffers for the current header values, replacing any.
     void AllocateImage();
+    // The same buffers, but of the pixel rows only the padding at each row's
+    // end is cleared: for a caller that fills every row right away.
+    void AllocateImageForOverwrite();
     void ReleaseImage();
 
     void FillDibHeader(int bitsPerPixel, bool usesPalette);
@@ -133,7 +136,9 @@ public:
     std::uint32_t DibRowBytes = 0;
 
 private:
-    static ByteBlock AllocateZeroed(std::uint64_t size);
+    enum class PixelFill { Zeroed, Overwritten };
+    void AllocateBuffers(PixelFill fill);
+    static ByteBlock AllocateBlock(std::uint64_t size, PixelFill fill);
 
     ByteBlock FDibSection;
     ByteBlock FAlphaBlock;

@@ -44,10 +44,11 @@ std::uint32_t MulDiv(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 
 }  // namespace
 
-ByteBlock TChunkIHDR::AllocateZeroed(std::uint64_t size) {
+ByteBlock TChunkIHDR::AllocateBlock(std::uint64_t size, PixelFill fill) {
     if (size > std::numeric_limits<std::uint32_t>::max() || size > std::numeric_limits<std::size_t>::max())
         SignalError<EPNGOutMemory>(pnglang::EPNGImageTooLargeText);
-    return AllocateZeroedBlock(static_cast<std::size_t>(size));
+    const auto bytes = static_cast<std::size_t>(size);
+    return fill == PixelFill::Zeroed ? AllocateZeroedBlock(bytes) : AllocateUninitialisedBlock(bytes);
 }
 
 TChunkIHDR::TChunkIHDR(TPNGObject& owner) : TChunk(owner, Class) {}
@@ -73,7 +74,11 @@ void TChunkIHDR::FillDibHeader(int bitsPerPixel, bool usesPalette) {
     info.biCompression = core::RgbCompression;
 }
 
-void TChunkIHDR::AllocateImage() {
+void TChunkIHDR::AllocateImage() { AllocateBuffers(PixelFill::Zeroed); }
+
+void TChunkIHDR::AllocateImageForOverwrite() { AllocateBuffers(PixelFill::Overwritten); }
+
+void TChunkIHDR::AllocateBuffers(PixelFill fill) {
     DibInfo = {};
     ReleaseImage();
     const BufferLayout layout = LayoutFor(ColorType, BitDepth);
@@ -91,11 +96,11 @@ void TChunkIHDR::AllocateImage() {
     DibRowBytes = static_cast<std::uint32_t>(rowBytes);
 
     if (ColorType == ctGrayscaleAlpha || ColorType == ctRGBAlpha) {
-        FAlphaBlock = AllocateZeroed(std::uint64_t{Width} * Height);
+        FAlphaBlock = AllocateBlock(std::uint64_t{Width} * Height, PixelFill::Zeroed);
         AlphaData = FAlphaBlock.get();
     }
     if (BitDepth == 16) {
-        FExtraBlock = AllocateZeroed(pixelBytes);
+        FExtraBlock = AllocateBlock(pixelBytes, PixelFill::Zeroed);
         ExtraData = FExtraBlock.get();
     }
     if (UsesPalette) {
@@ -105,8 +110,11 @@ void TChunkIHDR::AllocateImage() {
         DibInfo.bmiHeader.biClrUsed = entries;
         PaletteToDibColors(*DibPalette);
     }
-    FDibSection = AllocateZeroed(pixelBytes);
+    FDibSection = AllocateBlock(pixelBytes, fill);
     PixelData = FDibSection.get();
+    // A filler may leave the padding alone: it stays zero, as in a cleared buffer.
+    if (fill == PixelFill::Overwritten && DibRowBytes != 0)
+        for (std::uint32_t y = 1; y <= Height; ++y) std::memset(PixelData + std::size_t{y} * DibRowBytes - 4, 0, 4);
 }
 
 void TChunkIHDR::PaletteToDibColors(const Palette& palette) {

@@ -38,7 +38,7 @@ void HeaderFromBitmap(TChunkIHDR& header, const core::DeviceBitmap& handle, cons
     header.ColorType = truecolour ? ctRGB : ctPalette;
     header.CompressionMethod = 0;
     header.InterlaceMethod = 0;
-    header.AllocateImage();
+    header.AllocateImageForOverwrite();
     const int lines = static_cast<int>(header.Height);
     if (handle.GetDIBits(0, lines, header.PixelData, header.DibInfo) != lines)
         SignalError<EPngError>(pnglang::EPNGBitmapUnreadableText);
