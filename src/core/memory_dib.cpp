@@ -44,6 +44,72 @@ std::uint32_t ReadLittleEndian(const std::uint8_t* p, int bytes) {
     return value;
 }
 
+// Converts stored rows of a 16- or 32-bit bitmap, or an indexed one through
+// its colour table, to blue, green, red bytes.
+class RowConverter {
+public:
+    explicit RowConverter(const DibFormat& format)
+        : FFormat(format),
+          FRed(format.redMask),
+          FGreen(format.greenMask),
+          FBlue(format.blueMask),
+          FPlain32(format.bitCount == 32 && format.redMask == 0xFF0000 && format.greenMask == 0x00FF00 &&
+                   format.blueMask == 0x0000FF) {}
+
+    void operator()(const std::uint8_t* source, std::uint8_t* target) const {
+        if (FPlain32)
+            CopyPlain32(source, target);
+        else if (IsIndexed(FFormat.bitCount))
+            LookUpIndexed(source, target);
+        else
+            ExtractChannels(source, target);
+    }
+
+private:
+    // The screen's usual format: blue, green, red and an unused byte. Each
+    // pixel is moved as one word whose last byte the next pixel overwrites.
+    void CopyPlain32(const std::uint8_t* source, std::uint8_t* target) const {
+        const int last = FFormat.width - 1;
+        for (int x = 0; x < last; ++x) std::memcpy(target + 3 * x, source + 4 * x, 4);
+        if (last >= 0) std::memcpy(target + 3 * last, source + 4 * last, 3);
+    }
+
+    void LookUpIndexed(const std::uint8_t* source, std::uint8_t* target) const {
+        const int bits = FFormat.bitCount;
+        const int perByte = 8 / bits;
+        const unsigned mask = (1u << bits) - 1;
+        for (int x = 0; x < FFormat.width; ++x) {
+            const unsigned shift = static_cast<unsigned>(8 - bits * (x % perByte + 1));
+            const unsigned index = (source[x / perByte] >> shift) & mask;
+            const RGBQuad color = index < FFormat.colors.size() ? FFormat.colors[index] : RGBQuad{};
+            target[3 * x] = color.rgbBlue;
+            target[3 * x + 1] = color.rgbGreen;
+            target[3 * x + 2] = color.rgbRed;
+        }
+    }
+
+    void ExtractChannels(const std::uint8_t* source, std::uint8_t* target) const {
+        const int bytes = FFormat.bitCount / 8;
+        for (int x = 0; x < FFormat.width; ++x) {
+            const std::uint32_t pixel = ReadLittleEndian(source + x * bytes, bytes);
+            target[3 * x] = FBlue(pixel);
+            target[3 * x + 1] = FGreen(pixel);
+            target[3 * x + 2] = FRed(pixel);
+        }
+    }
+
+    const DibFormat& FFormat;
+    Channel FRed, FGreen, FBlue;
+    bool FPlain32;
+};
+
+// Clears what follows the first `usedBits` bits of a row of `stride` bytes.
+void ClearRowTail(std::uint8_t* row, std::uint64_t usedBits, std::size_t stride) {
+    const auto usedBytes = static_cast<std::size_t>((usedBits + 7) / 8);
+    if (usedBits % 8 != 0) row[usedBytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (usedBits % 8));
+    std::memset(row + usedBytes, 0, stride - usedBytes);
+}
+
 }  // namespace
 
 std::uint64_t MemoryDib::RowBytes(std::int64_t width, int bitCount) {
@@ -84,57 +150,43 @@ BitmapRecord MemoryDib::Record() const {
     return {FFormat.width, FFormat.height, FFormat.bitCount};
 }
 
-void MemoryDib::RowToBgr(const std::uint8_t* source, std::uint8_t* target) const {
-    const int bits = FFormat.bitCount;
-    const int width = FFormat.width;
-    if (bits == 24) {
-        std::memcpy(target, source, static_cast<std::size_t>(width) * 3);
-    } else if (IsIndexed(bits)) {
-        const int perByte = 8 / bits;
-        const unsigned mask = (1u << bits) - 1;
-        for (int x = 0; x < width; ++x) {
-            const unsigned shift = static_cast<unsigned>(8 - bits * (x % perByte + 1));
-            const unsigned index = (source[x / perByte] >> shift) & mask;
-            const RGBQuad color = index < FFormat.colors.size() ? FFormat.colors[index] : RGBQuad{};
-            target[3 * x] = color.rgbBlue;
-            target[3 * x + 1] = color.rgbGreen;
-            target[3 * x + 2] = color.rgbRed;
-        }
-    } else {
-        const Channel red(FFormat.redMask), green(FFormat.greenMask), blue(FFormat.blueMask);
-        const int bytes = bits / 8;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t pixel = ReadLittleEndian(source + x * bytes, bytes);
-            target[3 * x] = blue(pixel);
-            target[3 * x + 1] = green(pixel);
-            target[3 * x + 2] = red(pixel);
-        }
-    }
+int MemoryDib::GetDIBits(int startScan, int scanLines, void* bits, BitmapInfo& info) const {
+    return ConvertDibRows(FFormat, startScan, scanLines, bits, info,
+                          [this](int y, std::uint8_t*) { return ScanLine(y); });
 }
 
-int MemoryDib::GetDIBits(int startScan, int scanLines, void* bits, BitmapInfo& info) const {
+int ConvertDibRows(const DibFormat& format, int startScan, int scanLines, void* bits, BitmapInfo& info,
+                   const StoredRowSource& rows) {
     const BitmapInfoHeader& header = info.bmiHeader;
     const int targetBits = header.biBitCount;
-    const bool sameIndexed = IsIndexed(targetBits) && targetBits == FFormat.bitCount;
-    if (header.biWidth != FFormat.width || !(targetBits == 24 || sameIndexed)) return 0;
+    const bool sameIndexed = IsIndexed(targetBits) && targetBits == format.bitCount;
+    if (header.biWidth != format.width || !(targetBits == 24 || sameIndexed)) return 0;
+    const int height = format.height < 0 ? -format.height : format.height;
     const int targetHeight = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-    if (startScan < 0 || scanLines < 0 || targetHeight != Height() || startScan > Height()) return 0;
-    scanLines = std::min(scanLines, Height() - startScan);
+    if (startScan < 0 || scanLines < 0 || targetHeight != height || startScan > height) return 0;
+    scanLines = std::min(scanLines, height - startScan);
 
-    const std::size_t targetStride = static_cast<std::size_t>(RowBytes(FFormat.width, targetBits));
+    const bool asStored = targetBits == format.bitCount;
+    const std::size_t targetStride = static_cast<std::size_t>(MemoryDib::RowBytes(format.width, targetBits));
+    const std::uint64_t usedBits = std::uint64_t(format.width) * targetBits;
+    std::vector<std::uint8_t> scratch(asStored ? 0 : static_cast<std::size_t>(MemoryDib::RowBytes(format.width, format.bitCount)));
+    const RowConverter convert(format);
     auto* out = static_cast<std::uint8_t*>(bits);
     for (int line = 0; line < scanLines; ++line) {
         const int scan = startScan + line;
-        const int row = header.biHeight > 0 ? Height() - 1 - scan : scan;
+        const int y = header.biHeight > 0 ? height - 1 - scan : scan;
         std::uint8_t* target = out + static_cast<std::size_t>(line) * targetStride;
-        if (sameIndexed)
-            std::memcpy(target, ScanLine(row), targetStride);
-        else
-            RowToBgr(ScanLine(row), target);
+        const std::uint8_t* source = rows(y, asStored ? target : scratch.data());
+        if (source == nullptr) return 0;
+        if (!asStored)
+            convert(source, target);
+        else if (source != target)
+            std::memcpy(target, source, targetStride);
+        ClearRowTail(target, usedBits, targetStride);
     }
     if (sameIndexed) {
         for (std::size_t i = 0; i < 256; ++i)
-            info.bmiColors[i] = i < FFormat.colors.size() && i < (1u << targetBits) ? FFormat.colors[i] : RGBQuad{};
+            info.bmiColors[i] = i < format.colors.size() && i < (1u << targetBits) ? format.colors[i] : RGBQuad{};
     }
     return scanLines;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/graphics.h"
@@ -22,6 +23,19 @@ struct DibFormat {
     // Colour table of 1-, 4- and 8-bit bitmaps; may hold fewer than 2^bitCount entries.
     std::vector<RGBQuad> colors;
 };
+
+// Hands out image row y (0 = the top row) of a bitmap, as stored: from
+// memory, or read into `scratch` (one stored row's bytes) and returned
+// there. Null when the row cannot be had.
+using StoredRowSource = std::function<const std::uint8_t*(int y, std::uint8_t* scratch)>;
+
+// GetDIBits of a bitmap of `format` whose rows come from `rows`: converts
+// scan lines into `bits` as DeviceBitmap::GetDIBits describes. A row that
+// needs no conversion is asked for with its place in `bits` as the scratch,
+// so a source that reads rows lands them there at once. Within each row
+// only the pixels are kept: padding and unused bits end up zero.
+int ConvertDibRows(const DibFormat& format, int startScan, int scanLines, void* bits, BitmapInfo& info,
+                   const StoredRowSource& rows);
 
 class MemoryDib : public DeviceBitmap {
 public:
@@ -44,8 +58,6 @@ public:
     int GetDIBits(int startScan, int scanLines, void* bits, BitmapInfo& info) const override;
 
 private:
-    void RowToBgr(const std::uint8_t* source, std::uint8_t* target) const;
-
     DibFormat FFormat;
     std::size_t FStride;
     std::vector<std::uint8_t> FBits;
