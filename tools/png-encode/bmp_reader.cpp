@@ -149,36 +149,39 @@ std::uint64_t ReadColorTable(const FileBytes& file, const InfoHeader& header, st
     return start + count * ColorEntryBytes;
 }
 
-void CheckPixelRange(const FileBytes& file, std::uint64_t pixelOffset, std::uint64_t layoutEnd, std::uint64_t stride,
+void CheckPixelRange(std::uint64_t fileSize, std::uint64_t pixelOffset, std::uint64_t layoutEnd, std::uint64_t stride,
                      std::uint64_t rows) {
     if (pixelOffset < layoutEnd)
         Refuse("invalid BMP: the pixel data offset " + std::to_string(pixelOffset) + " points into the headers");
-    if (pixelOffset > file.Size())
+    if (pixelOffset > fileSize)
         Refuse("truncated BMP file: the pixel data offset " + std::to_string(pixelOffset) + " is past the end");
-    const std::uint64_t available = file.Size() - pixelOffset;
+    const std::uint64_t available = fileSize - pixelOffset;
     if (stride > available / rows) Refuse("truncated BMP file: the pixel data runs past the end");
 }
 
-// Copies the rows in the file's order, keeping the row padding (and any
-// unused bits of an indexed row's last byte) zero, whatever the file holds.
-void CopyRows(const FileBytes& file, std::uint64_t pixelOffset, core::MemoryDib& dib) {
-    const core::DibFormat& format = dib.Format();
-    const std::uint64_t rowBits = std::uint64_t(format.width) * format.bitCount;
+// Copies the rows, keeping the row padding (and any unused bits of an
+// indexed row's last byte) zero, whatever the file holds.
+void CopyRows(const FileBytes& file, const BmpLayout& layout, core::MemoryDib& dib) {
+    const std::uint64_t rowBits = std::uint64_t(layout.format.width) * layout.format.bitCount;
     const std::size_t usedBytes = static_cast<std::size_t>((rowBits + 7) / 8);
     const auto lastByteMask = static_cast<std::uint8_t>(0xFF00u >> (rowBits % 8 ? rowBits % 8 : 8));
-    const int rows = dib.Height();
-    for (int y = 0; y < rows; ++y) {
-        const int storedRow = format.height < 0 ? y : rows - 1 - y;
+    for (int y = 0; y < dib.Height(); ++y) {
         std::uint8_t* target = dib.ScanLine(y);
-        std::memcpy(target, file.At(pixelOffset + std::uint64_t(storedRow) * dib.Stride()), usedBytes);
+        std::memcpy(target, file.At(layout.StoredRowOffset(y)), usedBytes);
         target[usedBytes - 1] &= lastByteMask;
     }
 }
 
 }  // namespace
 
-core::MemoryDib ReadBmp(std::span<const std::uint8_t> bytes) {
-    const FileBytes file(bytes);
+std::uint64_t BmpLayout::StoredRowOffset(int y) const {
+    const std::int64_t rows = format.height < 0 ? -std::int64_t{format.height} : format.height;
+    const std::int64_t stored = format.height < 0 ? y : rows - 1 - y;
+    return pixelOffset + static_cast<std::uint64_t>(stored) * core::MemoryDib::RowBytes(format.width, format.bitCount);
+}
+
+BmpLayout ReadBmpLayout(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    const FileBytes file(head);
     const std::uint32_t pixelOffset = ReadPixelOffset(file);
     const InfoHeader header = ReadInfoHeader(file);
     CheckPixelFormat(header);
@@ -187,12 +190,16 @@ core::MemoryDib ReadBmp(std::span<const std::uint8_t> bytes) {
     const std::uint64_t masksEnd = ReadMasks(file, header, format);
     const std::uint64_t layoutEnd = ReadColorTable(file, header, masksEnd, format);
 
-    // Nothing is allocated before the file is known to hold every row.
     const std::uint64_t rows = header.height < 0 ? -std::int64_t{header.height} : header.height;
-    CheckPixelRange(file, pixelOffset, layoutEnd, core::MemoryDib::RowBytes(header.width, header.bitCount), rows);
+    CheckPixelRange(fileSize, pixelOffset, layoutEnd, core::MemoryDib::RowBytes(header.width, header.bitCount), rows);
+    return {std::move(format), pixelOffset};
+}
 
-    core::MemoryDib dib(std::move(format));
-    CopyRows(file, pixelOffset, dib);
+core::MemoryDib ReadBmp(std::span<const std::uint8_t> bytes) {
+    const BmpLayout layout = ReadBmpLayout(bytes, bytes.size());
+    // Nothing is allocated before the file is known to hold every row.
+    core::MemoryDib dib(layout.format);
+    CopyRows(FileBytes(bytes), layout, dib);
     return dib;
 }
 

@@ -2,10 +2,7 @@
 // fresh image with default settings imports the bitmap and saves itself.
 // Options change the image's encoder settings before the save.
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -18,7 +15,7 @@
 
 #include "core/graphics.h"
 #include "png/pngimage.h"
-#include "tools/png-encode/bmp_reader.h"
+#include "tools/png-encode/bmp_file.h"
 
 namespace {
 
@@ -97,17 +94,6 @@ Options ParseArguments(const std::vector<std::string_view>& arguments) {
     return options;
 }
 
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) throw Failure(path + ": " + std::strerror(errno));
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t block[1 << 16];
-    while (const std::size_t count = std::fread(block, 1, sizeof block, file.get()))
-        bytes.insert(bytes.end(), block, block + count);
-    if (std::ferror(file.get())) throw Failure(path + ": " + std::strerror(errno));
-    return bytes;
-}
-
 // Removes what a failed save left behind; devices and other special files stay.
 void RemovePartialFile(const std::string& path) {
     std::error_code ignored;
@@ -132,14 +118,13 @@ void SavePng(core::TBitmap& bitmap, const Options& options) {
 }
 
 void Run(const Options& options) {
-    const std::vector<std::uint8_t> bytes = ReadFile(options.input);
-    std::unique_ptr<core::MemoryDib> dib;
+    std::unique_ptr<bmp::BmpFile> file;
     try {
-        dib = std::make_unique<core::MemoryDib>(bmp::ReadBmp(bytes));
+        file = std::make_unique<bmp::BmpFile>(options.input);
     } catch (const bmp::EBmpError& error) {
         throw Failure(options.input + ": " + error.what());
     }
-    core::TBitmap bitmap(std::move(dib));
+    core::TBitmap bitmap(std::move(file));
     bitmap.Transparent = false;
     SavePng(bitmap, options);
 }
