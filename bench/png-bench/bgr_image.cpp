@@ -81,6 +81,29 @@ BgrImage DecodePng(const std::filesystem::path& file) {
     return image;
 }
 
+void WriteBmp(const BgrImage& image, const std::filesystem::path& file) {
+    constexpr std::uint32_t HeadersSize = 14 + 40;
+    const auto pixelBytes = static_cast<std::uint32_t>(image.pixels.size());
+    std::vector<std::uint8_t> headers;
+    const auto put = [&headers](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) headers.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    headers = {'B', 'M'};
+    put(HeadersSize + pixelBytes, 4);
+    put(0, 4);
+    put(HeadersSize, 4);
+    put(40, 4);
+    put(image.width, 4);
+    put(image.height, 4);
+    put(1, 2);   // planes
+    put(24, 2);  // bits per pixel
+    for (std::uint32_t value : {0u, pixelBytes, 3780u, 3780u, 0u, 0u}) put(value, 4);
+    const UniqueFile stream(std::fopen(file.c_str(), "wb"));
+    if (!stream || std::fwrite(headers.data(), 1, headers.size(), stream.get()) != headers.size() ||
+        std::fwrite(image.pixels.data(), 1, image.pixels.size(), stream.get()) != image.pixels.size())
+        throw std::runtime_error("cannot write " + file.string());
+}
+
 std::vector<std::filesystem::path> ListPngFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))

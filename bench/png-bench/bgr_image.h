@@ -27,6 +27,9 @@ struct BgrImage {
 // std::runtime_error on a file libpng cannot read.
 BgrImage DecodePng(const std::filesystem::path& file);
 
+// Writes the image as a 24-bit bottom-up BMP file: its rows as they are.
+void WriteBmp(const BgrImage& image, const std::filesystem::path& file);
+
 // The .png files of a folder, sorted by name.
 std::vector<std::filesystem::path> ListPngFiles(const std::filesystem::path& folder);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ public:
 
     // The zlib stream of the last Encode, joined from its IDAT chunks.
     virtual std::vector<std::uint8_t> ZlibStream() const = 0;
+
+    // The peak memory of the last Encode when the encoder accounts for it
+    // itself (a child process's resident set); otherwise the heap tracker does.
+    virtual std::optional<std::int64_t> OwnPeakBytes() const { return std::nullopt; }
+    // Likewise the wall time of the last Encode (a child process's own).
+    virtual std::optional<double> OwnMilliseconds() const { return std::nullopt; }
 };
 
 // Our encoder as the program drives it: the image imported from a 24-bit
@@ -38,6 +45,19 @@ std::unique_ptr<Encoder> MakeLibpngEncoder(const BgrImage& image);
 
 // Bare zlib over lines that were Sub-filtered beforehand.
 std::unique_ptr<Encoder> MakeFloorEncoder(const BgrImage& image);
+
+// Whole processes on the image written as a 24-bit BMP file: png-encode,
+// and png-peer's libpng and floor programs at the same settings.
+std::unique_ptr<Encoder> MakeOursProcess(const BgrImage& image);
+std::unique_ptr<Encoder> MakeLibpngProcess(const BgrImage& image);
+std::unique_ptr<Encoder> MakeFloorProcess(const BgrImage& image);
+
+// The capture path: a bitmap in the screen's 32-bit format saved to a file.
+// Ours imports it into a fresh image and saves that safely (temporary file,
+// then a move over the target) as the program does; libpng writes the same
+// pixels straight to its file.
+std::unique_ptr<Encoder> MakeOursCapture(const BgrImage& image);
+std::unique_ptr<Encoder> MakeLibpngCapture(const BgrImage& image);
 
 // Room for a PNG of the image even when deflate cannot shrink it, so that
 // the output buffers never grow while an encode is timed.

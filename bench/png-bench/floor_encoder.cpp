@@ -4,30 +4,21 @@
 #include <stdexcept>
 
 #include "encoder.h"
+#include "png/bgr_sub_filter.h"
+#include "program_settings.h"
 
 namespace bench {
 namespace {
 
-constexpr int DeflateLevel = 7;
-constexpr std::uint8_t SubFilter = 1;
 constexpr std::size_t OutBufferSize = 64 * 1024;
 
 // The image as the encoders' deflate input sees it: top-down lines of
-// red-green-blue, each Sub-filtered (every byte minus the one a pixel to
-// its left), without their filter-type bytes.
+// red-green-blue, each Sub-filtered, without their filter-type bytes.
 std::vector<std::uint8_t> SubFilteredLines(const BgrImage& image) {
     const std::size_t lineBytes = std::size_t{image.width} * 3;
     std::vector<std::uint8_t> lines(lineBytes * image.height);
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        const std::uint8_t* bgr = image.Row(y);
-        std::uint8_t* line = lines.data() + y * lineBytes;
-        for (std::size_t i = 0; i < lineBytes; i += 3) {
-            line[i] = bgr[i + 2];
-            line[i + 1] = bgr[i + 1];
-            line[i + 2] = bgr[i];
-        }
-        for (std::size_t i = lineBytes; i-- > 3;) line[i] = static_cast<std::uint8_t>(line[i] - line[i - 3]);
-    }
+    const png::BgrSubFilter filter = png::ChooseBgrSubFilter();
+    for (std::uint32_t y = 0; y < image.height; ++y) filter(image.Row(y), lines.data() + y * lineBytes, image.width);
     return lines;
 }
 

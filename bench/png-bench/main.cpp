@@ -1,6 +1,8 @@
 // png-bench: encodes each image of a folder with our encoder, with libpng
-// and with bare zlib, and reports time, size and heap per image and over
-// the whole folder. `--once` runs a single encode for an instruction count.
+// and with bare zlib, and reports time, size and memory per image and over
+// the whole folder: an encode into memory, the whole png-encode process, or
+// the program's capture path (--measure). `--once` runs a single encode for
+// an instruction count; `--write-bmp` writes an image as png-encode's input.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -27,15 +29,40 @@ namespace {
 constexpr int DefaultRepeat = 9;
 
 const char* const Usage =
-    "usage: png-bench [FOLDER] [--repeat N]\n"
+    "usage: png-bench [FOLDER] [--repeat N] [--measure memory|process|capture]\n"
     "       png-bench --once ours|libpng|floor IMAGE.png\n"
+    "       png-bench --write-bmp IMAGE.png OUT.bmp\n"
     "FOLDER defaults to the screenshot corpus, " TIVALO_DEFAULT_CORPUS "\n";
+
+using EncoderFactory = std::unique_ptr<Encoder> (*)(const BgrImage&);
+using Contenders = std::vector<std::pair<std::string_view, EncoderFactory>>;
+
+// The contenders of each measure, in EncoderIndex order.
+struct Measure {
+    std::string_view name;
+    MeasureKind kind;
+    Contenders contenders;
+};
+
+const Measure Measures[] = {
+    {"memory", MeasureKind::InMemory, {{"ours", MakeOursEncoder}, {"libpng", MakeLibpngEncoder}, {"floor", MakeFloorEncoder}}},
+    {"process", MeasureKind::Process, {{"ours", MakeOursProcess}, {"libpng", MakeLibpngProcess}, {"floor", MakeFloorProcess}}},
+    {"capture", MeasureKind::Capture, {{"ours", MakeOursCapture}, {"libpng", MakeLibpngCapture}}},
+};
+
+const Measure& FindMeasure(std::string_view name) {
+    for (const Measure& measure : Measures)
+        if (measure.name == name) return measure;
+    throw std::invalid_argument("unknown measure " + std::string(name));
+}
 
 struct Options {
     std::filesystem::path folder = std::filesystem::path(TIVALO_DEFAULT_CORPUS).lexically_normal();
     int repeat = DefaultRepeat;
+    const Measure* measure = &Measures[0];
     std::optional<std::string> onceEncoder;
     std::filesystem::path onceImage;
+    std::optional<std::filesystem::path> bmpOutput;
     bool help = false;
 };
 
@@ -55,6 +82,12 @@ Options ParseOptions(int argc, char** argv) {
             options.help = true;
         } else if (args[i] == "--repeat" && i + 1 < args.size()) {
             options.repeat = ParseCount(args[++i]);
+        } else if (args[i] == "--measure" && i + 1 < args.size()) {
+            options.measure = &FindMeasure(args[++i]);
+        } else if (args[i] == "--write-bmp" && i + 2 < args.size()) {
+            options.onceImage = args[i + 1];
+            options.bmpOutput = args[i + 2];
+            i += 2;
         } else if (args[i] == "--once" && i + 2 < args.size()) {
             options.onceEncoder = std::string(args[i + 1]);
             options.onceImage = args[i + 2];
@@ -68,27 +101,18 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-using EncoderFactory = std::unique_ptr<Encoder> (*)(const BgrImage&);
-
-// The encoders by name, in EncoderIndex order.
-constexpr std::array<std::pair<std::string_view, EncoderFactory>, EncoderCount> Factories = {{
-    {"ours", MakeOursEncoder},
-    {"libpng", MakeLibpngEncoder},
-    {"floor", MakeFloorEncoder},
-}};
-
-std::vector<std::unique_ptr<Encoder>> MakeEncoders(const BgrImage& image) {
+std::vector<std::unique_ptr<Encoder>> MakeEncoders(const Contenders& contenders, const BgrImage& image) {
     std::vector<std::unique_ptr<Encoder>> encoders;
-    for (const auto& entry : Factories) encoders.push_back(entry.second(image));
+    for (const auto& entry : contenders) encoders.push_back(entry.second(image));
     return encoders;
 }
 
-// One untimed encode: it warms caches and the allocator, and shows how far
-// the heap grows during an encode.
-std::int64_t HeapGrowthOfEncode(Encoder& encoder) {
+// One untimed encode: it warms caches and the allocator, and shows how much
+// memory an encode takes.
+std::int64_t MemoryOfEncode(Encoder& encoder) {
     const HeapPeak peak;
     encoder.Encode();
-    return peak.Growth();
+    return encoder.OwnPeakBytes().value_or(peak.Growth());
 }
 
 std::string DescribeDifference(const Encoder& ours, const Encoder& other) {
@@ -100,51 +124,58 @@ std::string DescribeDifference(const Encoder& ours, const Encoder& other) {
            "'s (" + std::to_string(b.size()) + " bytes) from byte " + std::to_string(at - a.begin()) + " on";
 }
 
-// Deflate's output does not depend on how its input is split, so all three
+// Deflate's output does not depend on how its input is split, so all
 // must have produced the same zlib stream.
 std::string CompareStreams(const std::vector<std::unique_ptr<Encoder>>& encoders) {
-    std::string mismatch = DescribeDifference(*encoders[Ours], *encoders[Libpng]);
-    const std::string floorMismatch = DescribeDifference(*encoders[Ours], *encoders[Floor]);
-    if (!mismatch.empty() && !floorMismatch.empty()) mismatch += "; ";
-    return mismatch + floorMismatch;
+    std::string mismatches;
+    for (std::size_t i = Ours + 1; i < encoders.size(); ++i) {
+        const std::string mismatch = DescribeDifference(*encoders[Ours], *encoders[i]);
+        if (!mismatches.empty() && !mismatch.empty()) mismatches += "; ";
+        mismatches += mismatch;
+    }
+    return mismatches;
 }
 
-ImageResult MeasureImage(const std::filesystem::path& file, int repeat) {
+ImageResult MeasureImage(const Measure& measure, const std::filesystem::path& file, int repeat) {
     const BgrImage image = DecodePng(file);
-    const auto encoders = MakeEncoders(image);
-    std::vector<std::int64_t> heapGrowth;
-    for (const auto& encoder : encoders) heapGrowth.push_back(HeapGrowthOfEncode(*encoder));
+    const auto encoders = MakeEncoders(measure.contenders, image);
+    std::vector<std::int64_t> memory;
+    for (const auto& encoder : encoders) memory.push_back(MemoryOfEncode(*encoder));
 
     std::vector<Encoder*> turns;
     for (const auto& encoder : encoders) turns.push_back(encoder.get());
     const auto durations = TimeInterleaved(turns, repeat);
 
-    ImageResult result{file.filename().string(), image.width, image.height, image.RawBytes(), {}, CompareStreams(encoders)};
+    ImageResult result{file.filename().string(), image.width,           image.height,
+                       image.RawBytes(),          image.pixels.size(),   {},
+                       CompareStreams(encoders)};
     for (std::size_t i = 0; i < encoders.size(); ++i)
         result.encoders.push_back(
-            {std::string(encoders[i]->Name()), Median(durations[i]), encoders[i]->Output().size(), heapGrowth[i]});
+            {std::string(encoders[i]->Name()), Median(durations[i]), encoders[i]->Output().size(), memory[i]});
     return result;
 }
 
 int RunCorpus(const Options& options) {
     const auto files = ListPngFiles(options.folder);
     if (files.empty()) throw std::runtime_error("no .png files in " + options.folder.string());
-    PrintRunHeader(options.folder.string(), files.size(), options.repeat);
+    const MeasureKind kind = options.measure->kind;
+    PrintRunHeader(kind, options.folder.string(), files.size(), options.repeat);
     std::vector<ImageResult> results;
     for (const auto& file : files) {
-        results.push_back(MeasureImage(file, options.repeat));
-        PrintImage(results.back());
+        results.push_back(MeasureImage(*options.measure, file, options.repeat));
+        PrintImage(kind, results.back());
     }
-    PrintSummary(results);
+    PrintSummary(kind, results);
     const bool mismatch = std::any_of(results.begin(), results.end(), [](const auto& r) { return !r.streamMismatch.empty(); });
     return mismatch ? 1 : 0;
 }
 
 // A single encode, for counting its instructions under callgrind.
 int RunOnce(const std::string& encoderName, const std::filesystem::path& file) {
-    const auto factory = std::find_if(Factories.begin(), Factories.end(),
+    const Contenders& factories = FindMeasure("memory").contenders;
+    const auto factory = std::find_if(factories.begin(), factories.end(),
                                       [&](const auto& entry) { return entry.first == encoderName; });
-    if (factory == Factories.end()) throw std::invalid_argument("unknown encoder " + encoderName);
+    if (factory == factories.end()) throw std::invalid_argument("unknown encoder " + encoderName);
     const BgrImage image = DecodePng(file);
     const auto encoder = factory->second(image);
     encoder->Encode();
@@ -161,6 +192,10 @@ int main(int argc, char** argv) {
         const auto options = bench::ParseOptions(argc, argv);
         if (options.help) {
             std::fputs(bench::Usage, stdout);
+            return 0;
+        }
+        if (options.bmpOutput) {
+            bench::WriteBmp(bench::DecodePng(options.onceImage), *options.bmpOutput);
             return 0;
         }
         return options.onceEncoder ? bench::RunOnce(*options.onceEncoder, options.onceImage)

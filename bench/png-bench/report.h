@@ -9,14 +9,20 @@
 
 namespace bench {
 
-// Order of the encoders in every result.
-enum EncoderIndex : std::size_t { Ours = 0, Libpng = 1, Floor = 2, EncoderCount = 3 };
+// Order of the encoders in every result; the capture measure has no floor.
+enum EncoderIndex : std::size_t { Ours = 0, Libpng = 1, Floor = 2 };
+
+// What is measured: the encode into memory, the whole png-encode process
+// against its peers, or the program's capture path against libpng.
+enum class MeasureKind { InMemory, Process, Capture };
 
 struct EncoderResult {
     std::string name;
     double medianMs = 0;
     std::size_t outputBytes = 0;
-    std::int64_t heapGrowth = 0;  // peak live heap during one encode, beyond what was live before
+    // In memory and on the capture path: the peak live heap during one
+    // encode beyond what was live before. As a process: the peak resident set.
+    std::int64_t memoryBytes = 0;
 };
 
 struct ImageResult {
@@ -24,12 +30,13 @@ struct ImageResult {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint64_t rawBytes = 0;
+    std::uint64_t pixelBufferBytes = 0;  // one image buffer: 24-bit rows padded to 4 bytes
     std::vector<EncoderResult> encoders;  // indexed by EncoderIndex
     std::string streamMismatch;           // empty when every encoder wrote the same zlib stream
 };
 
-void PrintRunHeader(const std::string& folder, std::size_t imageCount, int repeat);
-void PrintImage(const ImageResult& image);
-void PrintSummary(const std::vector<ImageResult>& images);
+void PrintRunHeader(MeasureKind kind, const std::string& folder, std::size_t imageCount, int repeat);
+void PrintImage(MeasureKind kind, const ImageResult& image);
+void PrintSummary(MeasureKind kind, const std::vector<ImageResult>& images);
 
 }  // namespace bench
