@@ -38,6 +38,19 @@ private:
 
 bool IsIndexed(int bitCount) { return bitCount == 1 || bitCount == 4 || bitCount == 8; }
 
+struct ChannelMasks {
+    std::uint32_t red, green, blue;
+};
+
+// The masks a format stands for: its own, or when all are zero the plain
+// layouts, 5-5-5 for 16 bits and 8-8-8 for 32 bits.
+ChannelMasks MasksOf(const DibFormat& format) {
+    if (format.redMask || format.greenMask || format.blueMask) return {format.redMask, format.greenMask, format.blueMask};
+    if (format.bitCount == 16) return {0x7C00, 0x03E0, 0x001F};
+    if (format.bitCount == 32) return {0xFF0000, 0x00FF00, 0x0000FF};
+    return {0, 0, 0};
+}
+
 std::uint32_t ReadLittleEndian(const std::uint8_t* p, int bytes) {
     std::uint32_t value = 0;
     for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
@@ -48,13 +61,7 @@ std::uint32_t ReadLittleEndian(const std::uint8_t* p, int bytes) {
 // its colour table, to blue, green, red bytes.
 class RowConverter {
 public:
-    explicit RowConverter(const DibFormat& format)
-        : FFormat(format),
-          FRed(format.redMask),
-          FGreen(format.greenMask),
-          FBlue(format.blueMask),
-          FPlain32(format.bitCount == 32 && format.redMask == 0xFF0000 && format.greenMask == 0x00FF00 &&
-                   format.blueMask == 0x0000FF) {}
+    explicit RowConverter(const DibFormat& format) : RowConverter(format, MasksOf(format)) {}
 
     void operator()(const std::uint8_t* source, std::uint8_t* target) const {
         if (FPlain32)
@@ -66,6 +73,13 @@ public:
     }
 
 private:
+    RowConverter(const DibFormat& format, ChannelMasks masks)
+        : FFormat(format),
+          FRed(masks.red),
+          FGreen(masks.green),
+          FBlue(masks.blue),
+          FPlain32(format.bitCount == 32 && masks.red == 0xFF0000 && masks.green == 0x00FF00 && masks.blue == 0x0000FF) {}
+
     // The screen's usual format: blue, green, red and an unused byte. Each
     // pixel is moved as one word whose last byte the next pixel overwrites.
     void CopyPlain32(const std::uint8_t* source, std::uint8_t* target) const {
@@ -122,10 +136,10 @@ MemoryDib::MemoryDib(DibFormat format) : FFormat(std::move(format)) {
         throw EConvertError(core::Format("Unsupported bitmap depth: %d bits per pixel", {std::int64_t{bits}}));
     if (FFormat.width < 0 || FFormat.height == std::numeric_limits<std::int32_t>::min())
         throw EConvertError("Invalid bitmap size");
-    if (!FFormat.redMask && !FFormat.greenMask && !FFormat.blueMask) {
-        if (bits == 16) FFormat = {FFormat.width, FFormat.height, 16, 0x7C00, 0x03E0, 0x001F, {}};
-        if (bits == 32) FFormat = {FFormat.width, FFormat.height, 32, 0xFF0000, 0x00FF00, 0x0000FF, {}};
-    }
+    const ChannelMasks masks = MasksOf(FFormat);
+    FFormat.redMask = masks.red;
+    FFormat.greenMask = masks.green;
+    FFormat.blueMask = masks.blue;
     const std::uint64_t stride = RowBytes(FFormat.width, bits);
     const std::uint64_t total = stride * static_cast<std::uint64_t>(Height());
     if (total > std::numeric_limits<std::size_t>::max() / 2) throw EOutOfMemory();

@@ -55,6 +55,68 @@ TEST(MemoryDibTest, WidensPackedChannelsByRepeatingTheirBits) {
     }
 }
 
+// The screen's own format takes a path of its own: every width, so that
+// the last pixel of a row, which may not spill into the next, is covered.
+TEST(MemoryDibTest, ScreenPixelsOfEveryWidthLoseOnlyTheirFourthByte) {
+    constexpr int Height = 2;
+    constexpr std::size_t Guard = 16;
+    for (int width = 1; width <= 9; ++width) {
+        MemoryDib dib({width, Height, 32});
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < 4 * width; ++x) dib.ScanLine(y)[x] = static_cast<std::uint8_t>(x % 4 == 3 ? 0xEE : 16 * y + x);
+        BitmapInfo info = InfoFor(width, Height, 24);
+        const auto stride = static_cast<std::size_t>(MemoryDib::RowBytes(width, 24));
+        std::vector<std::uint8_t> bits(stride * Height + Guard, 0xCC);
+        ASSERT_EQ(dib.GetDIBits(0, Height, bits.data(), info), Height);
+        for (int row = 0; row < Height; ++row) {
+            const int y = Height - 1 - row;
+            std::vector<std::uint8_t> expected(stride, 0);
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c) expected[3 * x + c] = static_cast<std::uint8_t>(16 * y + 4 * x + c);
+            EXPECT_EQ(std::vector<std::uint8_t>(bits.begin() + row * stride, bits.begin() + (row + 1) * stride), expected)
+                << "width " << width << ", row " << y;
+        }
+        EXPECT_EQ(std::vector<std::uint8_t>(bits.end() - Guard, bits.end()), std::vector<std::uint8_t>(Guard, 0xCC))
+            << "written past the last row, width " << width;
+    }
+}
+
+// Whatever a source's rows carry beyond their pixels, the delivered rows
+// end in zeros: row padding, and the unused bits of an indexed row.
+TEST(MemoryDibTest, ConvertedRowsEndInZerosWhateverTheSourceHolds) {
+    struct Case {
+        int width;
+        std::uint16_t bitCount;
+        int targetBits;
+        std::vector<std::uint8_t> expectedRow;
+    };
+    const Case cases[] = {
+        {1, 24, 24, {0xFF, 0xFF, 0xFF, 0}},
+        {3, 1, 1, {0xE0, 0, 0, 0}},
+        {3, 4, 4, {0xFF, 0xF0, 0, 0}},
+        {2, 32, 24, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        DibFormat format{c.width, 1, c.bitCount};
+        if (c.bitCount <= 8) format.colors.resize(std::size_t{1} << c.bitCount);
+        std::vector<std::uint8_t> stored(static_cast<std::size_t>(MemoryDib::RowBytes(c.width, c.bitCount)), 0xFF);
+        BitmapInfo info = InfoFor(c.width, 1, c.targetBits);
+        std::vector<std::uint8_t> bits(c.expectedRow.size(), 0xAA);
+        ASSERT_EQ(core::ConvertDibRows(format, 0, 1, bits.data(), info, [&](int, std::uint8_t*) { return stored.data(); }), 1);
+        EXPECT_EQ(bits, c.expectedRow) << c.bitCount << " bits to " << c.targetBits;
+    }
+}
+
+// A source that cannot hand over a row makes the whole call deliver nothing.
+TEST(MemoryDibTest, ConversionStopsAtARowThatCannotBeHad) {
+    const DibFormat format{2, 3, 24};
+    BitmapInfo info = InfoFor(2, 3, 24);
+    std::vector<std::uint8_t> bits(8 * 3);
+    std::vector<std::uint8_t> row(8, 1);
+    const auto missingTopRow = [&](int y, std::uint8_t*) -> const std::uint8_t* { return y == 0 ? nullptr : row.data(); };
+    EXPECT_EQ(core::ConvertDibRows(format, 0, 3, bits.data(), info, missingTopRow), 0);
+}
+
 TEST(MemoryDibTest, DeliversRowsBottomUpWhateverTheStoredOrder) {
     for (const int storedHeight : {3, -3}) {
         MemoryDib dib({2, storedHeight, 24});

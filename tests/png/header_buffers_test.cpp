@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <set>
 #include <tuple>
@@ -124,6 +126,24 @@ TEST(HeaderBuffersTest, AllocatingAgainReplacesTheBuffersWithZeroedOnes) {
     EXPECT_EQ(header.AlphaData, nullptr);
     EXPECT_EQ(header.DibPalette, nullptr);
     EXPECT_FALSE(header.UsesPalette);
+}
+
+// For a filler that writes every row: the same buffers, and the padding at
+// the end of each row, which a filler may skip, zero even in reused memory.
+TEST(HeaderBuffersTest, BuffersForOverwriteHaveTheLayoutAndZeroPadding) {
+    constexpr std::uint32_t Width = 5, Height = 7;  // 15 bytes of pixels in 16-byte rows
+    for (int round = 0; round < 3; ++round) {
+        TPNGObject image;
+        TChunkIHDR& header = pngtest::BuildImage(image, Width, Height, 2, 8);
+        std::memset(header.PixelData, 0xFF, std::size_t{header.DibRowBytes} * Height);
+        header.AllocateImageForOverwrite();
+        EXPECT_EQ(header.DibRowBytes, 16u);
+        EXPECT_EQ(header.DibInfo.bmiHeader.biBitCount, 24);
+        EXPECT_EQ(header.AlphaData, nullptr);
+        ASSERT_NE(header.PixelData, nullptr);
+        for (std::uint32_t y = 0; y < Height; ++y)
+            EXPECT_EQ(header.PixelData[y * 16 + 15], 0) << "padding of buffer row " << y;
+    }
 }
 
 // Byte counts that do not fit in 32 bits are refused before anything is allocated.

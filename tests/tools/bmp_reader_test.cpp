@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "support/test_folder.h"
 #include "tools/bmp_test_image.h"
+#include "tools/png-encode/bmp_file.h"
 #include "tools/png-encode/bmp_reader.h"
 
 namespace {
@@ -273,6 +277,121 @@ TEST(BmpReader, SurvivesDamagedHeaders) {
                 ExpectReadOrRefuse(file, "byte " + std::to_string(at) + " = " + std::to_string(value));
             }
     }
+}
+
+// ---- Reading rows from the file ----
+
+std::string WriteFile(const testsupport::TestFolder& folder, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = (folder.Path() / "in.bmp").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+// What GetDIBits hands over for scan lines [start, start + count) at `bits`
+// per pixel, rows bottom-up or top-down as asked.
+struct Delivery {
+    int lines = 0;
+    std::vector<std::uint8_t> bits;
+    core::BitmapInfo info{};
+};
+
+Delivery Deliver(const core::DeviceBitmap& bitmap, int bits, bool topDown, int start, int count) {
+    const core::BitmapRecord record = bitmap.Record();
+    const int height = record.bmHeight < 0 ? -record.bmHeight : record.bmHeight;
+    Delivery delivery;
+    delivery.info.bmiHeader = {40, record.bmWidth, topDown ? -height : height, 1, static_cast<std::uint16_t>(bits)};
+    const auto stride = static_cast<std::size_t>(core::MemoryDib::RowBytes(record.bmWidth, bits));
+    delivery.bits.assign(stride * static_cast<std::size_t>(count), 0xEE);
+    delivery.lines = bitmap.GetDIBits(start, count, delivery.bits.data(), delivery.info);
+    return delivery;
+}
+
+class BmpFileFormats : public testing::TestWithParam<TestImage> {};
+
+// Rows, read where the file keeps them, come out as the picture holds them:
+// in every order asked for, with the file's padding junk cleared.
+TEST_P(BmpFileFormats, DeliversThePicturesRows) {
+    const TestImage& image = GetParam();
+    const testsupport::TestFolder folder;
+    const bmp::BmpFile file(WriteFile(folder, bmptest::WriteBmp(image)));
+    const core::BitmapRecord record = file.Record();
+    EXPECT_EQ(record.bmWidth, image.width);
+    EXPECT_EQ(record.bmHeight, image.topDown ? -image.height : image.height);
+    EXPECT_EQ(record.bmBitsPixel, image.bitCount);
+
+    const bool indexed = image.bitCount <= 8;
+    for (const bool topDown : {false, true}) {
+        const int start = 1, count = image.height - 1;  // not the whole bitmap: scan line 0 stays out
+        const auto lineOfRow = [&](int y) { return topDown ? y - start : image.height - 1 - y - start; };
+        const Delivery bgr = Deliver(file, 24, topDown, start, count);
+        ASSERT_EQ(bgr.lines, count);
+        const auto stride = static_cast<std::size_t>(core::MemoryDib::RowBytes(image.width, 24));
+        for (int y = 0; y < image.height; ++y) {
+            const int line = lineOfRow(y);
+            if (line < 0 || line >= count) continue;
+            const std::uint8_t* row = &bgr.bits[static_cast<std::size_t>(line) * stride];
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint8_t* pixel = row + 3 * x;
+                ASSERT_EQ((std::array<std::uint8_t, 3>{pixel[2], pixel[1], pixel[0]}), bmptest::ExpectedRgb(image, x, y))
+                    << "x " << x << " y " << y << (topDown ? " top-down" : " bottom-up");
+            }
+            EXPECT_EQ(std::vector<std::uint8_t>(row + 3 * image.width, row + stride),
+                      std::vector<std::uint8_t>(stride - 3 * image.width, 0))
+                << "padding of row " << y;
+        }
+        if (!indexed) continue;
+        const Delivery indices = Deliver(file, image.bitCount, topDown, start, count);
+        ASSERT_EQ(indices.lines, count);
+        const auto indexStride = static_cast<std::size_t>(core::MemoryDib::RowBytes(image.width, image.bitCount));
+        for (int y = 0; y < image.height; ++y) {
+            const int line = lineOfRow(y);
+            if (line < 0 || line >= count) continue;
+            const auto* row = &indices.bits[static_cast<std::size_t>(line) * indexStride];
+            EXPECT_EQ(std::vector<std::uint8_t>(row, row + indexStride), bmptest::PackedRow(image, y, 0)) << "row " << y;
+        }
+        for (std::size_t i = 0; i < image.colors.size(); ++i)
+            EXPECT_EQ(indices.info.bmiColors[i], (core::RGBQuad{image.colors[i].rgbBlue, image.colors[i].rgbGreen,
+                                                                image.colors[i].rgbRed, 0}))
+                << "colour " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLayouts, BmpFileFormats, testing::ValuesIn(FormatCases()),
+                         [](const testing::TestParamInfo<TestImage>& info) { return info.param.name; });
+
+// The message is the reason alone; png-encode puts the file name before it.
+TEST(BmpFile, RefusesFilesItCannotReadWithOneLine) {
+    const testsupport::TestFolder folder;
+    const std::vector<std::uint8_t> whole = Bmp8();
+    const std::vector<std::uint8_t> half(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {(folder.Path() / "missing.bmp").string(), "No such file"},
+        {folder.Path().string(), "directory"},
+        {WriteFile(folder, half), "truncated"},
+    };
+    for (const auto& bad : cases) {
+        try {
+            bmp::BmpFile file(bad.path);
+            ADD_FAILURE() << bad.path << " was accepted";
+        } catch (const bmp::EBmpError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(bad.reason), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+}
+
+// A file cut short after it was opened delivers nothing rather than junk.
+TEST(BmpFile, DeliversNoLinesOfAFileCutShortSinceOpening) {
+    const testsupport::TestFolder folder;
+    const std::string path = WriteFile(folder, Bmp8());
+    const bmp::BmpFile file(path);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+    EXPECT_EQ(Deliver(file, 24, false, 0, 5).lines, 0);
 }
 
 }  // namespace
