@@ -81,7 +81,7 @@ const ImageResult& Largest(const std::vector<ImageResult>& images, Key key) {
 void PrintTarget(const char* goal, double limit, double value, const std::string& where, bool met) {
     char text[64];
     std::snprintf(text, sizeof text, goal, limit);
-    std::printf("  %-42s %9.3f  %-16s %s\n", text, value, where.c_str(), Verdict(met));
+    std::printf("  %-42s %9.4f  %-16s %s\n", text, value, where.c_str(), Verdict(met));
 }
 
 void PrintTargets(const std::vector<ImageResult>& images, double corpusOursPerFloor) {

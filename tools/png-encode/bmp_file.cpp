@@ -48,10 +48,19 @@ core::BitmapRecord BmpFile::Record() const {
 const std::uint8_t* BmpFile::ReadStoredRow(int y, std::uint8_t* buffer) const {
     const auto rowBytes = static_cast<std::size_t>(core::MemoryDib::RowBytes(FLayout.format.width, FLayout.format.bitCount));
     const std::uint64_t offset = FLayout.StoredRowOffset(y);
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
-        std::fseek(FFile.get(), static_cast<long>(offset), SEEK_SET) != 0)
+    // Rows asked for in the file's order need no seek between them.
+    if (offset != FPosition) {
+        FPosition = UnknownPosition;
+        if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
+            std::fseek(FFile.get(), static_cast<long>(offset), SEEK_SET) != 0)
+            return nullptr;
+    }
+    if (std::fread(buffer, 1, rowBytes, FFile.get()) != rowBytes) {
+        FPosition = UnknownPosition;
         return nullptr;
-    return std::fread(buffer, 1, rowBytes, FFile.get()) == rowBytes ? buffer : nullptr;
+    }
+    FPosition = offset + rowBytes;
+    return buffer;
 }
 
 int BmpFile::GetDIBits(int startScan, int scanLines, void* bits, core::BitmapInfo& info) const {

@@ -1,6 +1,7 @@
 // A BMP file on disk read as a device bitmap, without loading it whole.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,8 +28,11 @@ public:
 private:
     const std::uint8_t* ReadStoredRow(int y, std::uint8_t* buffer) const;
 
+    static constexpr std::uint64_t UnknownPosition = ~std::uint64_t{0};
+
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> FFile;
     BmpLayout FLayout;
+    mutable std::uint64_t FPosition = UnknownPosition;  // where the next read starts
 };
 
 }  // namespace bmp
