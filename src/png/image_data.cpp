@@ -133,15 +133,20 @@ struct ImageSource {
     std::uint32_t pixelStride = 0;
 };
 
-void EncodeSequential(const ImageSource& source, LineFilter& filter, IdatDeflater& deflater) {
+// Whether every row is packed and Sub-filtered in one step straight from the
+// pixel buffer: 8-bit RGB, no interlacing, {Sub} alone and no gamma to apply.
+bool FiltersRowsInPlace(const TPNGObject& image, const ImageSource& source) {
+    return image.InterlaceMode == 0 && LineFilter::SubOnly(image.RowFilters) && source.header.ColorType == ctRGB &&
+           source.header.BitDepth == 8 && IsIdentity(source.gamma);
+}
+
+void EncodeSequential(const ImageSource& source, LineFilter& filter, IdatDeflater& deflater, bool rowsInPlace) {
     const std::size_t lineBytes = source.lineBytes;
     filter.StartPass(lineBytes);
-    const bool fusedBgr = filter.SubOnly() && source.header.ColorType == ctRGB && source.header.BitDepth == 8 &&
-                          IsIdentity(source.gamma);
     const ColumnSpan allColumns{0, 1, source.header.Width};
     for (std::uint32_t y = 0; y < source.header.Height; ++y) {
         const std::uint8_t* line;
-        if (fusedBgr) {
+        if (rowsInPlace) {
             line = filter.FilterSubBgrRow(source.Row(y));
         } else {
             source.packer(source.Job(y, filter.RawLine(), lineBytes, allColumns));
@@ -170,10 +175,11 @@ void EncodeAdam7(const ImageSource& source, LineFilter& filter, IdatDeflater& de
 
 void TChunkIDAT::WriteChunk(core::TStream& stream) {
     const ImageSource source(OwnerImage, OwnerHeader());
-    LineFilter filter(OwnerImage.RowFilters, source.lineBytes, source.pixelStride);
+    const bool rowsInPlace = FiltersRowsInPlace(OwnerImage, source);
+    LineFilter filter(OwnerImage.RowFilters, source.lineBytes, source.pixelStride, !rowsInPlace);
     IdatDeflater deflater(stream, OwnerImage.DeflateLevel, static_cast<std::uint32_t>(OwnerImage.IdatLimit));
     if (OwnerImage.InterlaceMode == 0)
-        EncodeSequential(source, filter, deflater);
+        EncodeSequential(source, filter, deflater, rowsInPlace);
     else
         EncodeAdam7(source, filter, deflater);
     deflater.Finish();

@@ -161,10 +161,11 @@ ByteBlock LineFilter::NewLineBuffer(std::uint8_t typeByte) const {
     return block;
 }
 
-LineFilter::LineFilter(std::uint8_t filterSet, std::size_t maxLineBytes, std::uint32_t pixelStride)
+LineFilter::LineFilter(std::uint8_t filterSet, std::size_t maxLineBytes, std::uint32_t pixelStride, bool packedLines)
     : FSet(filterSet & 0x1F), FMaxLineBytes(maxLineBytes), FStride(pixelStride), FBgrSubFilter(ChooseBgrSubFilter()) {
     for (int type = 1; type <= 4; ++type)
         if (FSet & (1u << type)) FCandidates[type] = NewLineBuffer(static_cast<std::uint8_t>(type));
+    if (!packedLines) return;
     FRawBlock = NewLineBuffer(0);
     FPriorBlock = NewLineBuffer(0);
     FRaw = FRawBlock.get();
@@ -173,7 +174,7 @@ LineFilter::LineFilter(std::uint8_t filterSet, std::size_t maxLineBytes, std::ui
 
 void LineFilter::StartPass(std::size_t lineBytes) {
     FLineBytes = lineBytes;
-    std::memset(FPrior + 1, 0, lineBytes);
+    if (FPrior != nullptr) std::memset(FPrior + 1, 0, lineBytes);
 }
 
 void LineFilter::ComputeCandidate(int type) {

@@ -46,7 +46,9 @@ LinePacker PackerFor(std::uint8_t colorType, std::uint8_t bitDepth);
 // line is handed to deflate as one block: type byte, then the line.
 class LineFilter {
 public:
-    LineFilter(std::uint8_t filterSet, std::size_t maxLineBytes, std::uint32_t pixelStride);
+    // With `packedLines` false the filter runs FilterSubBgrRow alone, which
+    // reads the pixel rows in place: it holds no raw and no previous line.
+    LineFilter(std::uint8_t filterSet, std::size_t maxLineBytes, std::uint32_t pixelStride, bool packedLines);
 
     // Where the next line is packed.
     std::uint8_t* RawLine() noexcept { return FRaw + 1; }
@@ -59,7 +61,7 @@ public:
 
     // Whether lines of blue-green-red pixels may be packed and filtered in
     // one step by FilterSubBgrRow: the set is exactly {Sub}.
-    bool SubOnly() const noexcept { return FSet == 1u << 1; }
+    static bool SubOnly(std::uint8_t filterSet) noexcept { return (filterSet & 0x1F) == 1u << 1; }
 
     // Packs a row of blue-green-red pixels as red-green-blue and Sub-filters
     // it in the same pass; returns the type byte followed by the line.
@@ -81,8 +83,8 @@ private:
     std::array<ByteBlock, 5> FCandidates;  // by filter type; 0 is unused
     ByteBlock FRawBlock;
     ByteBlock FPriorBlock;
-    std::uint8_t* FRaw;    // the line being filtered
-    std::uint8_t* FPrior;  // the previous raw line; also the None candidate
+    std::uint8_t* FRaw = nullptr;    // the line being filtered
+    std::uint8_t* FPrior = nullptr;  // the previous raw line; also the None candidate
 };
 
 }  // namespace png
