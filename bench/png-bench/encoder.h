@@ -33,6 +33,9 @@ public:
     virtual std::optional<std::int64_t> OwnPeakBytes() const { return std::nullopt; }
     // Likewise the wall time of the last Encode (a child process's own).
     virtual std::optional<double> OwnMilliseconds() const { return std::nullopt; }
+    // The median processor time of the Encodes so far, where it is measured:
+    // less disturbed than wall time by other work waiting for the processor.
+    virtual std::optional<double> MedianProcessorMilliseconds() const { return std::nullopt; }
 };
 
 // Our encoder as the program drives it: the image imported from a 24-bit

@@ -151,7 +151,8 @@ ImageResult MeasureImage(const Measure& measure, const std::filesystem::path& fi
                        CompareStreams(encoders)};
     for (std::size_t i = 0; i < encoders.size(); ++i)
         result.encoders.push_back(
-            {std::string(encoders[i]->Name()), Median(durations[i]), encoders[i]->Output().size(), memory[i]});
+            {std::string(encoders[i]->Name()), Median(durations[i]), encoders[i]->MedianProcessorMilliseconds(),
+             encoders[i]->Output().size(), memory[i]});
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "encoder.h"
 #include "idat_data.h"
 #include "scratch_folder.h"
+#include "timing.h"
 
 namespace bench {
 namespace {
@@ -47,9 +48,9 @@ std::string ShellCommand(const std::vector<std::string>& arguments) {
 }
 
 // A program that turns a BMP file into an output file, run as a child
-// process through run-measured, which reports the program's wall time and
-// peak resident memory: the start of the shell and of run-measured is not
-// part of either.
+// process through run-measured, which reports the program's wall time,
+// processor time and peak resident memory: the start of the shell and of
+// run-measured is not part of them.
 class ProcessEncoder final : public Encoder {
 public:
     ProcessEncoder(std::string_view name, std::vector<std::string> arguments, std::filesystem::path output,
@@ -63,11 +64,12 @@ public:
         command.insert(command.end(), FArguments.begin(), FArguments.end());
         std::FILE* report = popen(ShellCommand(command).c_str(), "r");
         if (report == nullptr) throw std::runtime_error("cannot start " + FArguments[0]);
-        double milliseconds = 0;
+        double milliseconds = 0, processorMilliseconds = 0;
         long long peakKiB = 0;
-        const bool read = std::fscanf(report, "%lf %lld", &milliseconds, &peakKiB) == 2;
+        const bool read = std::fscanf(report, "%lf %lf %lld", &milliseconds, &processorMilliseconds, &peakKiB) == 3;
         if (pclose(report) != 0 || !read) throw std::runtime_error(FArguments[0] + " failed");
         FMilliseconds = milliseconds;
+        FProcessorMilliseconds.push_back(processorMilliseconds);
         FPeakBytes = peakKiB * 1024;
     }
 
@@ -81,6 +83,7 @@ public:
     }
     std::optional<std::int64_t> OwnPeakBytes() const override { return FPeakBytes; }
     std::optional<double> OwnMilliseconds() const override { return FMilliseconds; }
+    std::optional<double> MedianProcessorMilliseconds() const override { return Median(FProcessorMilliseconds); }
 
 private:
     std::string FName;
@@ -89,6 +92,7 @@ private:
     bool FPngOutput;
     std::int64_t FPeakBytes = 0;
     double FMilliseconds = 0;
+    std::vector<double> FProcessorMilliseconds;  // of every run
     mutable std::vector<std::uint8_t> FBytes;
 };
 

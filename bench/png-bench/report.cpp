@@ -63,6 +63,16 @@ void PrintEncoderTable(MeasureKind kind, const std::vector<EncoderResult>& encod
         if (i != Ours) std::printf(" %8.3f", encoders[Ours].medianMs / encoder.medianMs);
         std::printf("\n");
     }
+    if (!encoders[Ours].medianProcessorMs) return;
+    std::printf("  processor time (user + system), median:");
+    for (const auto& encoder : encoders)
+        std::printf("  %s %.3f ms%s", encoder.name.c_str(), encoder.medianProcessorMs.value_or(0),
+                    &encoder == &encoders[Ours] ? ";" : "");
+    std::printf("\n  ours/x processor time:");
+    for (std::size_t i = Ours + 1; i < encoders.size(); ++i)
+        std::printf("  %s %.3f", encoders[i].name.c_str(),
+                    encoders[Ours].medianProcessorMs.value_or(0) / encoders[i].medianProcessorMs.value_or(1));
+    std::printf("\n");
 }
 
 std::string NamesOf(const std::vector<EncoderResult>& encoders) {
@@ -156,11 +166,13 @@ void PrintSummary(MeasureKind kind, const std::vector<ImageResult>& images) {
     if (images.empty()) return;
     std::uint64_t rawBytes = 0;
     std::vector<EncoderResult> totals = images.front().encoders;
-    for (auto& total : totals) total = {total.name, 0, 0, 0};
+    for (auto& total : totals) total = {total.name, 0, std::nullopt, 0, 0};
     for (const auto& image : images) {
         rawBytes += image.rawBytes;
         for (std::size_t i = 0; i < totals.size(); ++i) {
             totals[i].medianMs += image.encoders[i].medianMs;
+            if (image.encoders[i].medianProcessorMs)
+                totals[i].medianProcessorMs = totals[i].medianProcessorMs.value_or(0) + *image.encoders[i].medianProcessorMs;
             totals[i].outputBytes += image.encoders[i].outputBytes;
             totals[i].memoryBytes = std::max(totals[i].memoryBytes, image.encoders[i].memoryBytes);
         }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ enum class MeasureKind { InMemory, Process, Capture };
 struct EncoderResult {
     std::string name;
     double medianMs = 0;
+    std::optional<double> medianProcessorMs;  // processes only
     std::size_t outputBytes = 0;
     // In memory and on the capture path: the peak live heap during one
     // encode beyond what was live before. As a process: the peak resident set.

@@ -1,6 +1,6 @@
 // run-measured PROGRAM [ARGUMENTS...]: runs the program and prints its wall
-// time in milliseconds and its peak resident set in KiB, then exits with its
-// status. The benchmark starts programs through it because the kernel counts
+// time and its processor time (user and system) in milliseconds and its
+// peak resident set in KiB, then exits with its status. The benchmark starts programs through it because the kernel counts
 // into a child's peak the memory of the process it was forked from: forked
 // from this small process, a program's peak is its own.
 #include <sys/resource.h>
@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child) return 2;
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%.3f %ld\n", elapsed.count(), usage.ru_maxrss);
+    const auto milliseconds = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    std::printf("%.3f %.3f %ld\n", elapsed.count(), milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime),
+                usage.ru_maxrss);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }

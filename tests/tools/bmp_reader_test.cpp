@@ -321,8 +321,9 @@ TEST_P(BmpFileFormats, DeliversThePicturesRows) {
     EXPECT_EQ(record.bmBitsPixel, image.bitCount);
 
     const bool indexed = image.bitCount <= 8;
+    // The whole picture, which may be read in one go, and all but scan line 0, which is read row by row.
+    for (const auto& [start, count] : {std::pair{0, image.height}, std::pair{1, image.height - 1}})
     for (const bool topDown : {false, true}) {
-        const int start = 1, count = image.height - 1;  // not the whole bitmap: scan line 0 stays out
         const auto lineOfRow = [&](int y) { return topDown ? y - start : image.height - 1 - y - start; };
         const Delivery bgr = Deliver(file, 24, topDown, start, count);
         ASSERT_EQ(bgr.lines, count);
@@ -391,7 +392,8 @@ TEST(BmpFile, DeliversNoLinesOfAFileCutShortSinceOpening) {
     const std::string path = WriteFile(folder, Bmp8());
     const bmp::BmpFile file(path);
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
-    EXPECT_EQ(Deliver(file, 24, false, 0, 5).lines, 0);
+    EXPECT_EQ(Deliver(file, 24, false, 0, 5).lines, 0) << "converted row by row";
+    EXPECT_EQ(Deliver(file, 8, false, 0, 5).lines, 0) << "read in one go";
 }
 
 }  // namespace

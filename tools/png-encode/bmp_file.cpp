@@ -63,7 +63,33 @@ const std::uint8_t* BmpFile::ReadStoredRow(int y, std::uint8_t* buffer) const {
     return buffer;
 }
 
+// The whole picture asked for as the file stores it: every row in the file's
+// order and format, as an import asks for a bitmap that needs no conversion.
+bool BmpFile::AsksForTheStoredRows(int startScan, int scanLines, const core::BitmapInfo& info) const {
+    const core::DibFormat& format = FLayout.format;
+    const core::BitmapInfoHeader& header = info.bmiHeader;
+    const int height = format.height < 0 ? -format.height : format.height;
+    return (format.bitCount <= 8 || format.bitCount == 24) && header.biBitCount == format.bitCount &&
+           header.biWidth == format.width && header.biHeight == format.height && startScan == 0 && scanLines == height;
+}
+
+bool BmpFile::ReadStoredRows(void* bits) const {
+    const core::DibFormat& format = FLayout.format;
+    const auto bytes = static_cast<std::size_t>(core::MemoryDib::RowBytes(format.width, format.bitCount)) *
+                       static_cast<std::size_t>(format.height < 0 ? -format.height : format.height);
+    FPosition = UnknownPosition;
+    return FLayout.pixelOffset <= static_cast<std::uint64_t>(std::numeric_limits<long>::max()) &&
+           std::fseek(FFile.get(), static_cast<long>(FLayout.pixelOffset), SEEK_SET) == 0 &&
+           std::fread(bits, 1, bytes, FFile.get()) == bytes;
+}
+
 int BmpFile::GetDIBits(int startScan, int scanLines, void* bits, core::BitmapInfo& info) const {
+    // Such a request is met by one read; the conversion then finds every row in place.
+    if (AsksForTheStoredRows(startScan, scanLines, info)) {
+        if (!ReadStoredRows(bits)) return 0;
+        return core::ConvertDibRows(FLayout.format, startScan, scanLines, bits, info,
+                                    [](int, std::uint8_t* inPlace) { return inPlace; });
+    }
     return core::ConvertDibRows(FLayout.format, startScan, scanLines, bits, info,
                                 [this](int y, std::uint8_t* buffer) { return ReadStoredRow(y, buffer); });
 }

@@ -26,6 +26,8 @@ public:
     int GetDIBits(int startScan, int scanLines, void* bits, core::BitmapInfo& info) const override;
 
 private:
+    bool AsksForTheStoredRows(int startScan, int scanLines, const core::BitmapInfo& info) const;
+    bool ReadStoredRows(void* bits) const;
     const std::uint8_t* ReadStoredRow(int y, std::uint8_t* buffer) const;
 
     static constexpr std::uint64_t UnknownPosition = ~std::uint64_t{0};
