@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "core/bgrx_rows.h"
 #include "core/sysutils.h"
 
 namespace core {
@@ -65,7 +66,7 @@ public:
 
     void operator()(const std::uint8_t* source, std::uint8_t* target) const {
         if (FPlain32)
-            CopyPlain32(source, target);
+            FPlain32(source, target, static_cast<std::size_t>(FFormat.width));
         else if (IsIndexed(FFormat.bitCount))
             LookUpIndexed(source, target);
         else
@@ -78,15 +79,9 @@ private:
           FRed(masks.red),
           FGreen(masks.green),
           FBlue(masks.blue),
-          FPlain32(format.bitCount == 32 && masks.red == 0xFF0000 && masks.green == 0x00FF00 && masks.blue == 0x0000FF) {}
-
-    // The screen's usual format: blue, green, red and an unused byte. Each
-    // pixel is moved as one word whose last byte the next pixel overwrites.
-    void CopyPlain32(const std::uint8_t* source, std::uint8_t* target) const {
-        const int last = FFormat.width - 1;
-        for (int x = 0; x < last; ++x) std::memcpy(target + 3 * x, source + 4 * x, 4);
-        if (last >= 0) std::memcpy(target + 3 * last, source + 4 * last, 3);
-    }
+          FPlain32(format.bitCount == 32 && masks.red == 0xFF0000 && masks.green == 0x00FF00 && masks.blue == 0x0000FF
+                       ? ChooseBgrxToBgr()
+                       : nullptr) {}
 
     void LookUpIndexed(const std::uint8_t* source, std::uint8_t* target) const {
         const int bits = FFormat.bitCount;
@@ -114,7 +109,7 @@ private:
 
     const DibFormat& FFormat;
     Channel FRed, FGreen, FBlue;
-    bool FPlain32;
+    BgrxToBgr FPlain32;  // the screen's usual format, when it is that
 };
 
 // Clears what follows the first `usedBits` bits of a row of `stride` bytes.

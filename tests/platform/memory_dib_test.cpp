@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "core/bgrx_rows.h"
 #include "core/memory_dib.h"
 #include "core/sysutils.h"
 
@@ -79,6 +80,24 @@ TEST(MemoryDibTest, ScreenPixelsOfEveryWidthLoseOnlyTheirFourthByte) {
         EXPECT_EQ(std::vector<std::uint8_t>(bits.end() - Guard, bits.end()), std::vector<std::uint8_t>(Guard, 0xCC))
             << "written past the last row, width " << width;
     }
+}
+
+// The kernel this processor runs and the portable one, on rows long enough
+// for several rounds of the fast one and on every remainder.
+TEST(MemoryDibTest, EveryScreenRowKernelDropsOnlyTheUnusedByteAndStaysInTheRow) {
+    constexpr std::size_t Guard = 16;
+    for (const core::BgrxToBgr kernel : {core::ChooseBgrxToBgr(), core::BgrxToBgr{core::CopyBgrxToBgr}})
+        for (std::size_t width = 1; width <= 21; ++width) {
+            std::vector<std::uint8_t> source(4 * width);
+            for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 0xEE : i);
+            std::vector<std::uint8_t> target(3 * width + Guard, 0xCC);
+            kernel(source.data(), target.data(), width);
+            for (std::size_t x = 0; x < width; ++x)
+                for (std::size_t c = 0; c < 3; ++c)
+                    ASSERT_EQ(target[3 * x + c], static_cast<std::uint8_t>(4 * x + c)) << "width " << width << ", pixel " << x;
+            EXPECT_EQ(std::vector<std::uint8_t>(target.end() - Guard, target.end()), std::vector<std::uint8_t>(Guard, 0xCC))
+                << "written past the row, width " << width;
+        }
 }
 
 // Whatever a source's rows carry beyond their pixels, the delivered rows

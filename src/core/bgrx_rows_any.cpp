@@ -1,0 +1,7 @@
+#include "core/bgrx_rows.h"
+
+namespace core {
+
+BgrxToBgr ChooseBgrxToBgr() { return CopyBgrxToBgr; }
+
+}  // namespace core
