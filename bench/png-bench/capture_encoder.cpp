@@ -2,8 +2,6 @@
 // screen pixels to a file.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "core/graphics.h"
@@ -30,12 +28,6 @@ std::unique_ptr<core::MemoryDib> ScreenBitmap(const BgrImage& image) {
         for (std::uint32_t x = 0; x < image.width; ++x, bgr += 3, pixel += 4) std::memcpy(pixel, bgr, 3);
     }
     return dib;
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // What both sides share: the screen bitmap and the file written last.

@@ -2,7 +2,17 @@
 
 #include <zlib.h>
 
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
 namespace bench {
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 std::size_t OutputCapacity(const BgrImage& image) {
     constexpr std::size_t SmallestIdatLimit = 8192;

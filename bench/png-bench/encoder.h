@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -61,6 +62,9 @@ std::unique_ptr<Encoder> MakeFloorProcess(const BgrImage& image);
 // pixels straight to its file.
 std::unique_ptr<Encoder> MakeOursCapture(const BgrImage& image);
 std::unique_ptr<Encoder> MakeLibpngCapture(const BgrImage& image);
+
+// The bytes of a file that a contender wrote.
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 
 // Room for a PNG of the image even when deflate cannot shrink it, so that
 // the output buffers never grow while an encode is timed.

@@ -1,8 +1,6 @@
 // Whole programs as contenders: each Encode runs one to the end.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "encoder.h"
@@ -12,12 +10,6 @@
 
 namespace bench {
 namespace {
-
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class ScratchFolderOwner {
 public:
