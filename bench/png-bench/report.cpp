@@ -155,6 +155,9 @@ void PrintRunHeader(MeasureKind kind, const std::string& folder, std::size_t ima
 void PrintImage(MeasureKind kind, const ImageResult& image) {
     std::printf("%s  %ux%u  raw %.2f MB\n", image.file.c_str(), image.width, image.height, Megabytes(image.rawBytes));
     PrintEncoderTable(kind, image.encoders, image.rawBytes);
+    if (kind != MeasureKind::InMemory)
+        std::printf("  ours' memory beyond libpng's: %.4f image buffers of %llu bytes\n", ExtraImageBuffers(image),
+                    static_cast<unsigned long long>(image.pixelBufferBytes));
     if (image.streamMismatch.empty())
         std::printf("  IDAT data identical: %s\n\n", NamesOf(image.encoders).c_str());
     else

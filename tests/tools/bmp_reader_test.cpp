@@ -307,6 +307,42 @@ Delivery Deliver(const core::DeviceBitmap& bitmap, int bits, bool topDown, int s
     return delivery;
 }
 
+// Scan lines [start, start + count), asked for bottom-up or top-down, hold
+// the picture's rows, with the file's padding junk cleared.
+void ExpectRowsDelivered(const bmp::BmpFile& file, const TestImage& image, int start, int count, bool topDown) {
+    const auto lineOfRow = [&](int y) { return topDown ? y - start : image.height - 1 - y - start; };
+    const Delivery bgr = Deliver(file, 24, topDown, start, count);
+    ASSERT_EQ(bgr.lines, count);
+    const auto stride = static_cast<std::size_t>(core::MemoryDib::RowBytes(image.width, 24));
+    for (int y = 0; y < image.height; ++y) {
+        const int line = lineOfRow(y);
+        if (line < 0 || line >= count) continue;
+        const std::uint8_t* row = &bgr.bits[static_cast<std::size_t>(line) * stride];
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* pixel = row + 3 * x;
+            ASSERT_EQ((std::array<std::uint8_t, 3>{pixel[2], pixel[1], pixel[0]}), bmptest::ExpectedRgb(image, x, y))
+                << "x " << x << " y " << y << (topDown ? " top-down" : " bottom-up");
+        }
+        EXPECT_EQ(std::vector<std::uint8_t>(row + 3 * image.width, row + stride),
+                  std::vector<std::uint8_t>(stride - 3 * image.width, 0))
+            << "padding of row " << y;
+    }
+    if (image.bitCount > 8) return;
+    const Delivery indices = Deliver(file, image.bitCount, topDown, start, count);
+    ASSERT_EQ(indices.lines, count);
+    const auto indexStride = static_cast<std::size_t>(core::MemoryDib::RowBytes(image.width, image.bitCount));
+    for (int y = 0; y < image.height; ++y) {
+        const int line = lineOfRow(y);
+        if (line < 0 || line >= count) continue;
+        const auto* row = &indices.bits[static_cast<std::size_t>(line) * indexStride];
+        EXPECT_EQ(std::vector<std::uint8_t>(row, row + indexStride), bmptest::PackedRow(image, y, 0)) << "row " << y;
+    }
+    for (std::size_t i = 0; i < image.colors.size(); ++i)
+        EXPECT_EQ(indices.info.bmiColors[i], (core::RGBQuad{image.colors[i].rgbBlue, image.colors[i].rgbGreen,
+                                                            image.colors[i].rgbRed, 0}))
+            << "colour " << i;
+}
+
 class BmpFileFormats : public testing::TestWithParam<TestImage> {};
 
 // Rows, read where the file keeps them, come out as the picture holds them:
@@ -320,41 +356,10 @@ TEST_P(BmpFileFormats, DeliversThePicturesRows) {
     EXPECT_EQ(record.bmHeight, image.topDown ? -image.height : image.height);
     EXPECT_EQ(record.bmBitsPixel, image.bitCount);
 
-    const bool indexed = image.bitCount <= 8;
     // The whole picture, which may be read in one go, and all but scan line 0, which is read row by row.
-    for (const auto& [start, count] : {std::pair{0, image.height}, std::pair{1, image.height - 1}})
     for (const bool topDown : {false, true}) {
-        const auto lineOfRow = [&](int y) { return topDown ? y - start : image.height - 1 - y - start; };
-        const Delivery bgr = Deliver(file, 24, topDown, start, count);
-        ASSERT_EQ(bgr.lines, count);
-        const auto stride = static_cast<std::size_t>(core::MemoryDib::RowBytes(image.width, 24));
-        for (int y = 0; y < image.height; ++y) {
-            const int line = lineOfRow(y);
-            if (line < 0 || line >= count) continue;
-            const std::uint8_t* row = &bgr.bits[static_cast<std::size_t>(line) * stride];
-            for (int x = 0; x < image.width; ++x) {
-                const std::uint8_t* pixel = row + 3 * x;
-                ASSERT_EQ((std::array<std::uint8_t, 3>{pixel[2], pixel[1], pixel[0]}), bmptest::ExpectedRgb(image, x, y))
-                    << "x " << x << " y " << y << (topDown ? " top-down" : " bottom-up");
-            }
-            EXPECT_EQ(std::vector<std::uint8_t>(row + 3 * image.width, row + stride),
-                      std::vector<std::uint8_t>(stride - 3 * image.width, 0))
-                << "padding of row " << y;
-        }
-        if (!indexed) continue;
-        const Delivery indices = Deliver(file, image.bitCount, topDown, start, count);
-        ASSERT_EQ(indices.lines, count);
-        const auto indexStride = static_cast<std::size_t>(core::MemoryDib::RowBytes(image.width, image.bitCount));
-        for (int y = 0; y < image.height; ++y) {
-            const int line = lineOfRow(y);
-            if (line < 0 || line >= count) continue;
-            const auto* row = &indices.bits[static_cast<std::size_t>(line) * indexStride];
-            EXPECT_EQ(std::vector<std::uint8_t>(row, row + indexStride), bmptest::PackedRow(image, y, 0)) << "row " << y;
-        }
-        for (std::size_t i = 0; i < image.colors.size(); ++i)
-            EXPECT_EQ(indices.info.bmiColors[i], (core::RGBQuad{image.colors[i].rgbBlue, image.colors[i].rgbGreen,
-                                                                image.colors[i].rgbRed, 0}))
-                << "colour " << i;
+        ExpectRowsDelivered(file, image, 0, image.height, topDown);
+        ExpectRowsDelivered(file, image, 1, image.height - 1, topDown);
     }
 }
 
