@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/classes.h"
@@ -389,6 +391,40 @@ TEST(PngEncode, LeavesAnExistingOutputAloneWhenTheInputIsBad) {
     const RunResult run = PngEncode({folder.File("in.bmp"), folder.File("out.png")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(testsupport::ReadFileBytes(folder.File("out.png")), previous);
+}
+
+// Sends the bytes into a named pipe once a reader opens it; gives up after
+// ten seconds without one, so a reader that never comes fails the test
+// instead of hanging it.
+void FeedPipe(const std::string& path, const Bytes& bytes) {
+    int fd = -1;
+    for (int attempt = 0; attempt < 1000 && fd < 0; ++attempt) {
+        fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) usleep(10000);
+    }
+    if (fd < 0) return;
+    fcntl(fd, F_SETFL, 0);
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    close(fd);
+}
+
+// A pipe has no size to plan the reading by; its picture is encoded all the same.
+TEST(PngEncode, ReadsTheBmpFromAPipe) {
+    const TempFolder folder;
+    const Bytes bmp = bmptest::WriteBmp(NoisyImage(64, 48));
+    WriteFile(folder.File("in.bmp"), bmp);
+    ASSERT_EQ(PngEncode({folder.File("in.bmp"), folder.File("file.png")}).exitCode, 0);
+    ASSERT_EQ(mkfifo(folder.File("pipe.bmp").c_str(), 0600), 0);
+    signal(SIGPIPE, SIG_IGN);  // a reader that gives up early must not end the test program
+    std::thread feeder(FeedPipe, folder.File("pipe.bmp"), bmp);
+    const RunResult run = PngEncode({folder.File("pipe.bmp"), folder.File("pipe.png")});
+    feeder.join();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File("pipe.png")), testsupport::ReadFileBytes(folder.File("file.png")));
 }
 
 TEST(PngEncode, RemovesThePartialOutputWhenWritingFails) {

@@ -2,7 +2,10 @@
 // fresh image with default settings imports the bitmap and saves itself.
 // Options change the image's encoder settings before the save.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -15,7 +18,9 @@
 
 #include "core/graphics.h"
 #include "png/pngimage.h"
+#include "core/memory_dib.h"
 #include "tools/png-encode/bmp_file.h"
+#include "tools/png-encode/bmp_reader.h"
 
 namespace {
 
@@ -117,14 +122,41 @@ void SavePng(core::TBitmap& bitmap, const Options& options) {
     }
 }
 
+// A pipe or a device: its bytes come once, in order, and their number is
+// not known beforehand.
+bool IsStream(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    return type == std::filesystem::file_type::fifo || type == std::filesystem::file_type::character ||
+           type == std::filesystem::file_type::socket;
+}
+
+std::vector<std::uint8_t> ReadStream(const std::string& path) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!stream) throw bmp::EBmpError(std::strerror(errno));
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t block[1 << 16];
+    while (const std::size_t count = std::fread(block, 1, sizeof block, stream.get()))
+        bytes.insert(bytes.end(), block, block + count);
+    if (std::ferror(stream.get())) throw bmp::EBmpError(std::strerror(errno));
+    return bytes;
+}
+
+// A file is read where it lies, its rows straight into the image; a stream
+// cannot be, so it is read whole first.
+std::unique_ptr<core::DeviceBitmap> OpenBitmap(const std::string& path) {
+    if (IsStream(path)) return std::make_unique<core::MemoryDib>(bmp::ReadBmp(ReadStream(path)));
+    return std::make_unique<bmp::BmpFile>(path);
+}
+
 void Run(const Options& options) {
-    std::unique_ptr<bmp::BmpFile> file;
+    std::unique_ptr<core::DeviceBitmap> input;
     try {
-        file = std::make_unique<bmp::BmpFile>(options.input);
+        input = OpenBitmap(options.input);
     } catch (const bmp::EBmpError& error) {
         throw Failure(options.input + ": " + error.what());
     }
-    core::TBitmap bitmap(std::move(file));
+    core::TBitmap bitmap(std::move(input));
     bitmap.Transparent = false;
     SavePng(bitmap, options);
 }
