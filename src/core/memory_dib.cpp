@@ -112,14 +112,13 @@ private:
     BgrxToBgr FPlain32;  // the screen's usual format, when it is that
 };
 
-// Clears what follows the first `usedBits` bits of a row of `stride` bytes.
+}  // namespace
+
 void ClearRowTail(std::uint8_t* row, std::uint64_t usedBits, std::size_t stride) {
     const auto usedBytes = static_cast<std::size_t>((usedBits + 7) / 8);
     if (usedBits % 8 != 0) row[usedBytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (usedBits % 8));
     std::memset(row + usedBytes, 0, stride - usedBytes);
 }
-
-}  // namespace
 
 std::uint64_t MemoryDib::RowBytes(std::int64_t width, int bitCount) {
     return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitCount) + 31) / 32 * 4;

@@ -24,6 +24,10 @@ struct DibFormat {
     std::vector<RGBQuad> colors;
 };
 
+// Clears what follows the first `usedBits` bits of a row of `stride` bytes:
+// the unused bits of its last pixel byte and the padding.
+void ClearRowTail(std::uint8_t* row, std::uint64_t usedBits, std::size_t stride);
+
 // Hands out image row y (0 = the top row) of a bitmap, as stored: from
 // memory, or read into `scratch` (one stored row's bytes) and returned
 // there. Null when the row cannot be had.

@@ -164,11 +164,10 @@ void CheckPixelRange(std::uint64_t fileSize, std::uint64_t pixelOffset, std::uin
 void CopyRows(const FileBytes& file, const BmpLayout& layout, core::MemoryDib& dib) {
     const std::uint64_t rowBits = std::uint64_t(layout.format.width) * layout.format.bitCount;
     const std::size_t usedBytes = static_cast<std::size_t>((rowBits + 7) / 8);
-    const auto lastByteMask = static_cast<std::uint8_t>(0xFF00u >> (rowBits % 8 ? rowBits % 8 : 8));
     for (int y = 0; y < dib.Height(); ++y) {
         std::uint8_t* target = dib.ScanLine(y);
         std::memcpy(target, file.At(layout.StoredRowOffset(y)), usedBytes);
-        target[usedBytes - 1] &= lastByteMask;
+        core::ClearRowTail(target, rowBits, usedBytes);
     }
 }
 

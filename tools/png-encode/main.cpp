@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/graphics.h"
-#include "png/pngimage.h"
 #include "core/memory_dib.h"
+#include "png/pngimage.h"
 #include "tools/png-encode/bmp_file.h"
 #include "tools/png-encode/bmp_reader.h"
 
