@@ -20,6 +20,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr std::size_t BmpHeadersSize = 14 + 40;  // the file header and BITMAPINFOHEADER
+
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
     for (std::string& s : strings) pointers.push_back(s.data());
@@ -81,6 +83,24 @@ Subprocess::~Subprocess() {
 }
 
 bool Subprocess::Running() const { return ::waitpid(FPid, nullptr, WNOHANG) == 0; }
+
+BmpPicture::BmpPicture(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    FBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const auto field = [&](std::size_t offset) {
+        std::int32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | FBytes.at(offset + i);
+        return value;
+    };
+    width = field(18);
+    height = field(22);
+    if (FBytes.size() != BmpHeadersSize + 4u * width * height) throw std::runtime_error("not a sample picture: " + file.string());
+}
+
+int BmpPicture::Sample(int x, int y, int channel) const {
+    const std::size_t pixel = BmpHeadersSize + 4u * (std::size_t(height - 1 - y) * width + x);
+    return FBytes[pixel + 2 - channel];  // blue, green, red, unused
+}
 
 WindowGeometry GeometryOf(const DesktopSession& session, const std::string& window) {
     std::istringstream shell(Run({"xdotool", "getwindowgeometry", "--shell", window}, session.Environment()));
@@ -305,7 +325,25 @@ std::string DesktopSession::ShowPicture(const fs::path& showPictureExe, const fs
         return !window.empty();
     };
     if (!WaitFor(appeared, 60s)) throw std::runtime_error("the window \"" + title + "\" did not appear");
+    // A framed window shows the picture below its caption; the borderless
+    // ones show it from their top-left corner.
+    const bool framed = std::find(options.begin(), options.end(), "--maximized") != options.end();
+    if (!framed && !WaitFor([&] { return ShowsMiddleOf(picture, GeometryOf(*this, window)); }))
+        throw std::runtime_error("the window \"" + title + "\" did not show its picture");
     return window;
+}
+
+// Whether the screen shows the middle of a picture (half its width and
+// height, inside any ellipse the window is cut to) at the window's place. A
+// window that has just appeared may not have drawn yet.
+bool DesktopSession::ShowsMiddleOf(const fs::path& picture, const WindowGeometry& window) const {
+    const BmpPicture expected(picture);
+    const testsupport::DecodedPng screen = ScreenShot();
+    for (int y = expected.height / 4; y < expected.height * 3 / 4; ++y)
+        for (int x = expected.width / 4; x < expected.width * 3 / 4; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (screen.Sample(window.x + x, window.y + y, c) != expected.Sample(x, y, c)) return false;
+    return true;
 }
 
 void DesktopSession::LeaveWindowsUnmanaged() {

@@ -43,6 +43,17 @@ struct WindowGeometry {
 };
 
 class DesktopSession;
+// A picture as sample-screenshot writes it: 32-bit BMP rows, bottom-up.
+struct BmpPicture {
+    explicit BmpPicture(const std::filesystem::path& file);
+    // Channel 0 red, 1 green, 2 blue, as DecodedPng counts them.
+    int Sample(int x, int y, int channel) const;
+    int width = 0, height = 0;
+
+private:
+    std::vector<std::uint8_t> FBytes;
+};
+
 WindowGeometry GeometryOf(const DesktopSession& session, const std::string& window);
 
 class DesktopSession {
@@ -86,7 +97,9 @@ public:
 
     // Shows a BMP picture through a Windows program, show-picture, whose usage
     // gives the options and the window's title: Wine's screen copies see only
-    // Wine's own windows. Returns the new window.
+    // Wine's own windows. Returns the new window once the screen shows the
+    // picture (for the framed look: once the window is there).
+    // `picture` is one that sample-screenshot wrote.
     std::string ShowPicture(const std::filesystem::path& showPictureExe, const std::filesystem::path& picture,
                             const std::vector<std::string>& options = {}, const std::string& title = "Picture");
     // Wine hands the placement of framed windows to a window manager, and
@@ -113,6 +126,7 @@ public:
     std::vector<std::string> Environment() const;
 
 private:
+    bool ShowsMiddleOf(const std::filesystem::path& picture, const WindowGeometry& window) const;
     // Shown windows that xdotool's search criteria match.
     std::vector<std::string> SearchWindows(const std::vector<std::string>& criteria) const;
 
