@@ -146,7 +146,7 @@ const char* Description(MeasureKind kind) {
 }  // namespace
 
 void PrintRunHeader(MeasureKind kind, const std::string& folder, std::size_t imageCount, int repeat) {
-    std::printf("png-bench, %s: %zu images from %s, median of %d interleaved runs (ours, libpng, ...)\n",
+    std::printf("png-bench, %s: %zu images from %s, median of %d interleaved runs, the order reversed every other round\n",
                 Description(kind), imageCount, folder.c_str(), repeat);
     std::printf("zlib %s, libpng %s, load average %s\n\n", zlibVersion(), png_get_libpng_ver(nullptr),
                 LoadAverage().c_str());

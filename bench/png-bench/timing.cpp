@@ -18,7 +18,10 @@ double TimeOneEncode(Encoder& encoder) {
 std::vector<std::vector<double>> TimeInterleaved(std::span<Encoder* const> encoders, int repeat) {
     std::vector<std::vector<double>> durations(encoders.size());
     for (int round = 0; round < repeat; ++round)
-        for (std::size_t i = 0; i < encoders.size(); ++i) durations[i].push_back(TimeOneEncode(*encoders[i]));
+        for (std::size_t turn = 0; turn < encoders.size(); ++turn) {
+            const std::size_t i = round % 2 == 0 ? turn : encoders.size() - 1 - turn;
+            durations[i].push_back(TimeOneEncode(*encoders[i]));
+        }
     return durations;
 }
 

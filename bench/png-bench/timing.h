@@ -9,8 +9,10 @@
 
 namespace bench {
 
-// Runs every encoder `repeat` times, interleaved (first, second, ..., first,
-// second, ...). Returns one list of durations in milliseconds per encoder.
+// Runs every encoder `repeat` times, interleaved, the order reversed every
+// other round (first, second, third, third, second, first, first, ...), so
+// that no encoder always runs right after the same one. Returns one list of
+// durations in milliseconds per encoder.
 std::vector<std::vector<double>> TimeInterleaved(std::span<Encoder* const> encoders, int repeat);
 
 // The median of the durations; the mean of the two middle ones for an even count.
