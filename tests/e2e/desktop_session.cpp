@@ -94,7 +94,8 @@ BmpPicture::BmpPicture(const fs::path& file) {
     };
     width = field(18);
     height = field(22);
-    if (FBytes.size() != BmpHeadersSize + 4u * width * height) throw std::runtime_error("not a sample picture: " + file.string());
+    if (FBytes.size() != BmpHeadersSize + 4u * width * height)
+        throw std::runtime_error("not a sample picture: " + file.string());
 }
 
 int BmpPicture::Sample(int x, int y, int channel) const {
@@ -328,7 +329,9 @@ std::string DesktopSession::ShowPicture(const fs::path& showPictureExe, const fs
     // A framed window shows the picture below its caption; the borderless
     // ones show it from their top-left corner.
     const bool framed = std::find(options.begin(), options.end(), "--maximized") != options.end();
-    if (!framed && !WaitFor([&] { return ShowsMiddleOf(picture, GeometryOf(*this, window)); }))
+    if (framed) return window;
+    const BmpPicture expected(picture);
+    if (!WaitFor([&] { return ShowsMiddleOf(expected, GeometryOf(*this, window)); }))
         throw std::runtime_error("the window \"" + title + "\" did not show its picture");
     return window;
 }
@@ -336,13 +339,12 @@ std::string DesktopSession::ShowPicture(const fs::path& showPictureExe, const fs
 // Whether the screen shows the middle of a picture (half its width and
 // height, inside any ellipse the window is cut to) at the window's place. A
 // window that has just appeared may not have drawn yet.
-bool DesktopSession::ShowsMiddleOf(const fs::path& picture, const WindowGeometry& window) const {
-    const BmpPicture expected(picture);
+bool DesktopSession::ShowsMiddleOf(const BmpPicture& picture, const WindowGeometry& window) const {
     const testsupport::DecodedPng screen = ScreenShot();
-    for (int y = expected.height / 4; y < expected.height * 3 / 4; ++y)
-        for (int x = expected.width / 4; x < expected.width * 3 / 4; ++x)
+    for (int y = picture.height / 4; y < picture.height * 3 / 4; ++y)
+        for (int x = picture.width / 4; x < picture.width * 3 / 4; ++x)
             for (int c = 0; c < 3; ++c)
-                if (screen.Sample(window.x + x, window.y + y, c) != expected.Sample(x, y, c)) return false;
+                if (screen.Sample(window.x + x, window.y + y, c) != picture.Sample(x, y, c)) return false;
     return true;
 }
 

@@ -42,7 +42,6 @@ struct WindowGeometry {
     bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
 };
 
-class DesktopSession;
 // A picture as sample-screenshot writes it: 32-bit BMP rows, bottom-up.
 struct BmpPicture {
     explicit BmpPicture(const std::filesystem::path& file);
@@ -54,6 +53,7 @@ private:
     std::vector<std::uint8_t> FBytes;
 };
 
+class DesktopSession;
 WindowGeometry GeometryOf(const DesktopSession& session, const std::string& window);
 
 class DesktopSession {
@@ -126,7 +126,7 @@ public:
     std::vector<std::string> Environment() const;
 
 private:
-    bool ShowsMiddleOf(const std::filesystem::path& picture, const WindowGeometry& window) const;
+    bool ShowsMiddleOf(const BmpPicture& picture, const WindowGeometry& window) const;
     // Shown windows that xdotool's search criteria match.
     std::vector<std::string> SearchWindows(const std::vector<std::string>& criteria) const;
 
