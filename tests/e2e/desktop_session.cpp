@@ -282,7 +282,15 @@ bool DesktopSession::QuitFromTrayMenu() {
     const WindowGeometry tray = GeometryOf(*this, trays.front());
     const int iconX = tray.x + tray.height / 2, iconY = tray.y + tray.height / 2;
     Click(iconX, iconY, 3);
-    std::this_thread::sleep_for(1s);
+    // The menu opens with its top-left corner at the pointer; "Quit" is its second item.
+    const auto menuOpen = [&] {
+        for (const std::string& window : SearchWindows({"--classname", "^tivalo\\.exe$"})) {
+            const WindowGeometry menu = GeometryOf(*this, window);
+            if (menu.x == iconX && menu.y == iconY) return true;
+        }
+        return false;
+    };
+    if (!WaitFor(menuOpen, 20s)) return false;
     Click(iconX + 20, iconY + 28);
     return true;
 }

@@ -79,7 +79,7 @@ public:
     std::optional<pid_t> FindProgramProcess() const;
     // A click of a mouse button (1 left, 3 right) at a screen point.
     void Click(int x, int y, int button = 1);
-    // Chooses "Quit" in the tray icon's menu; false when no tray icon shows.
+    // Chooses "Quit" in the tray icon's menu; false when no tray icon or no menu shows.
     bool QuitFromTrayMenu();
 
     // Holds a key down for about 100 ms, as a person does; keys are X key names.
