@@ -20,7 +20,7 @@ public:
 
     virtual std::string_view Name() const = 0;
 
-    // Encodes the prepared image to memory, replacing the previous output.
+    // Encodes the prepared image, replacing the previous output.
     virtual void Encode() = 0;
 
     // The bytes that the last Encode produced.

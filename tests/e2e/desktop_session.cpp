@@ -14,13 +14,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/png_chunks.h"
+#include "tools/png-encode/bmp_reader.h"
+
 namespace e2e {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-constexpr std::size_t BmpHeadersSize = 14 + 40;  // the file header and BITMAPINFOHEADER
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
@@ -83,25 +84,6 @@ Subprocess::~Subprocess() {
 }
 
 bool Subprocess::Running() const { return ::waitpid(FPid, nullptr, WNOHANG) == 0; }
-
-BmpPicture::BmpPicture(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    FBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const auto field = [&](std::size_t offset) {
-        std::int32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = value << 8 | FBytes.at(offset + i);
-        return value;
-    };
-    width = field(18);
-    height = field(22);
-    if (FBytes.size() != BmpHeadersSize + 4u * width * height)
-        throw std::runtime_error("not a sample picture: " + file.string());
-}
-
-int BmpPicture::Sample(int x, int y, int channel) const {
-    const std::size_t pixel = BmpHeadersSize + 4u * (std::size_t(height - 1 - y) * width + x);
-    return FBytes[pixel + 2 - channel];  // blue, green, red, unused
-}
 
 WindowGeometry GeometryOf(const DesktopSession& session, const std::string& window) {
     std::istringstream shell(Run({"xdotool", "getwindowgeometry", "--shell", window}, session.Environment()));
@@ -338,7 +320,7 @@ std::string DesktopSession::ShowPicture(const fs::path& showPictureExe, const fs
     // ones show it from their top-left corner.
     const bool framed = std::find(options.begin(), options.end(), "--maximized") != options.end();
     if (framed) return window;
-    const BmpPicture expected(picture);
+    const core::MemoryDib expected = bmp::ReadBmp(testsupport::ReadFileBytes(picture.string()));
     if (!WaitFor([&] { return ShowsMiddleOf(expected, GeometryOf(*this, window)); }))
         throw std::runtime_error("the window \"" + title + "\" did not show its picture");
     return window;
@@ -347,12 +329,15 @@ std::string DesktopSession::ShowPicture(const fs::path& showPictureExe, const fs
 // Whether the screen shows the middle of a picture (half its width and
 // height, inside any ellipse the window is cut to) at the window's place. A
 // window that has just appeared may not have drawn yet.
-bool DesktopSession::ShowsMiddleOf(const BmpPicture& picture, const WindowGeometry& window) const {
+bool DesktopSession::ShowsMiddleOf(const core::MemoryDib& picture, const WindowGeometry& window) const {
     const testsupport::DecodedPng screen = ScreenShot();
-    for (int y = picture.height / 4; y < picture.height * 3 / 4; ++y)
-        for (int x = picture.width / 4; x < picture.width * 3 / 4; ++x)
+    const int width = picture.Format().width, height = picture.Height();
+    const int pixelBytes = picture.Format().bitCount / 8;  // blue, green, red first
+    for (int y = height / 4; y < height * 3 / 4; ++y)
+        for (int x = width / 4; x < width * 3 / 4; ++x)
             for (int c = 0; c < 3; ++c)
-                if (screen.Sample(window.x + x, window.y + y, c) != picture.Sample(x, y, c)) return false;
+                if (screen.Sample(window.x + x, window.y + y, c) != picture.ScanLine(y)[pixelBytes * x + 2 - c])
+                    return false;
     return true;
 }
 

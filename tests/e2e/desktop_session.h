@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/memory_dib.h"
 #include "support/libpng_decoder.h"
 
 namespace e2e {
@@ -40,17 +41,6 @@ std::string Run(const std::vector<std::string>& command, const std::vector<std::
 struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;
     bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-};
-
-// A picture as sample-screenshot writes it: 32-bit BMP rows, bottom-up.
-struct BmpPicture {
-    explicit BmpPicture(const std::filesystem::path& file);
-    // Channel 0 red, 1 green, 2 blue, as DecodedPng counts them.
-    int Sample(int x, int y, int channel) const;
-    int width = 0, height = 0;
-
-private:
-    std::vector<std::uint8_t> FBytes;
 };
 
 class DesktopSession;
@@ -99,7 +89,6 @@ public:
     // gives the options and the window's title: Wine's screen copies see only
     // Wine's own windows. Returns the new window once the screen shows the
     // picture (for the framed look: once the window is there).
-    // `picture` is one that sample-screenshot wrote.
     std::string ShowPicture(const std::filesystem::path& showPictureExe, const std::filesystem::path& picture,
                             const std::vector<std::string>& options = {}, const std::string& title = "Picture");
     // Wine hands the placement of framed windows to a window manager, and
@@ -126,7 +115,7 @@ public:
     std::vector<std::string> Environment() const;
 
 private:
-    bool ShowsMiddleOf(const BmpPicture& picture, const WindowGeometry& window) const;
+    bool ShowsMiddleOf(const core::MemoryDib& picture, const WindowGeometry& window) const;
     // Shown windows that xdotool's search criteria match.
     std::vector<std::string> SearchWindows(const std::vector<std::string>& criteria) const;
 
