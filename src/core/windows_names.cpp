@@ -21,6 +21,25 @@ bool HasInvalidNameCharacter(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 32 || std::strchr("<>\"|?*", c) != nullptr; });
 }
 
+namespace {
+
+bool StartsWithDrive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+}  // namespace
+
+std::size_t DrivePrefixLength(std::string_view path) {
+    for (const std::string_view prefix : {"\\\\?\\", "\\\\.\\"})
+        if (path.starts_with(prefix) && StartsWithDrive(path.substr(prefix.size()))) return prefix.size();
+    return 0;
+}
+
+std::size_t DriveLength(std::string_view path) {
+    const std::size_t prefix = DrivePrefixLength(path);
+    return StartsWithDrive(path.substr(prefix)) ? prefix + 2 : 0;
+}
+
 std::size_t Utf16Length(std::string_view name) {
     std::size_t units = 0;
     for (const char c : name) {

@@ -22,6 +22,15 @@ bool IsDeviceName(std::string_view name);
 // path's business).
 bool HasInvalidNameCharacter(std::string_view text);
 
+// The length of a long-path ("\\?\") or device ("\\.\") prefix at the
+// start of a path when a drive follows it ("\\?\D:\Shots"); 0 otherwise.
+// Only backslashes make these prefixes.
+std::size_t DrivePrefixLength(std::string_view path);
+
+// The length of the drive at the start of a path ("D:"), its prefix
+// included ("\\?\D:"); 0 when the path does not start with one.
+std::size_t DriveLength(std::string_view path);
+
 // The length of a name in UTF-16 units: characters beyond the basic plane
 // take two.
 std::size_t Utf16Length(std::string_view name);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "platform/sim/simulated_desktop.h"
@@ -34,6 +35,13 @@ protected:
     template <typename Operation>
     std::string ErrorOf(Operation operation) {
         return testsupport::MessageOf<core::EOSError>(operation);
+    }
+
+    // The names a host folder lists.
+    static std::set<std::string> ListOf(const fs::path& host) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(host)) names.insert(entry.path().filename().string());
+        return names;
     }
 
     testsupport::TestFolder folder;
@@ -100,7 +108,7 @@ TEST_F(FileSystemTest, FailuresCarryTheSystemsTexts) {
         {"C:\\Shots\\file\\a.png", PathNotFoundMessage},  // a parent that is a file
         {"C:\\Shots\\Folder", AccessDeniedMessage},
         {"C:\\Shots\\a?.png", "The filename, directory name, or volume label syntax is incorrect."},
-        {"C:\\Shots\\a:b.png", "The filename, directory name, or volume label syntax is incorrect."},
+        {"C:\\Shots:x\\a.png", "The filename, directory name, or volume label syntax is incorrect."},
         {"C:\\Shots\\new\\", "The filename, directory name, or volume label syntax is incorrect."},
         {"\\\\server\\share\\a.png", "The network path was not found."},
     };
@@ -253,6 +261,75 @@ TEST_F(FileSystemTest, TheCurrentAndProgramFoldersExist) {
     desktop.SetExecutableName("e:\\Tools\\shot.exe");
     EXPECT_EQ(desktop.App().ExecutableName(), "e:\\Tools\\shot.exe");
     EXPECT_TRUE(fs::is_directory(folder.Path() / "E" / "Tools"));
+}
+
+// A drive after the long-path prefix \\?\ is taken verbatim, one after the
+// device prefix \\.\ is read as a Win32 path.
+TEST_F(FileSystemTest, PrefixedDrivePathsAreReadAsTheSystemReadsThem) {
+    const struct {
+        const char* path;
+        const char* expanded;
+    } cases[] = {
+        {"\\\\?\\D:\\Shots\\a.png", "\\\\?\\D:\\Shots\\a.png"},
+        {"\\\\?\\d:\\Shots\\", "\\\\?\\d:\\Shots\\"},
+        {"\\\\?\\D:", "\\\\?\\D:\\"},
+        {"\\\\?\\D:\\a\\..\\b. \\c.", "\\\\?\\D:\\a\\..\\b. \\c."},
+        {"\\\\?\\D:\\.\\a/b\\\\c", "\\\\?\\D:\\.\\a/b\\\\c"},
+        {"\\\\.\\D:\\Shots\\a.png", "\\\\.\\D:\\Shots\\a.png"},
+        {"\\\\.\\D:\\a\\.\\..\\b./c. ", "\\\\.\\D:\\b\\c"},
+        {"\\\\.\\D:\\..\\..\\x\\", "\\\\.\\D:\\x\\"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files.ExpandFileName(c.path), c.expanded) << c.path;
+    const fs::path d = folder.Path() / "D";
+    EXPECT_EQ(desktop.HostPath("\\\\?\\d:\\Shots\\a.png"), d / "Shots" / "a.png");
+    EXPECT_EQ(desktop.HostPath("\\\\?\\D:\\Shots. \\a.png."), d / "Shots. " / "a.png.");
+    EXPECT_EQ(desktop.HostPath("\\\\.\\D:\\x\\..\\Shots.\\a.png."), d / "Shots" / "a.png");
+}
+
+TEST_F(FileSystemTest, AVerbatimPathMakesTheNamesItHoldsAndNoneThatNtfsRefuses) {
+    files.ForceDirectories("\\\\?\\C:\\Shots.\\");
+    Write("\\\\?\\C:\\Shots.\\a.png ", "verbatim");
+    EXPECT_EQ(Read(folder.Path() / "C" / "Shots." / "a.png "), "verbatim") << "no dot or space is trimmed";
+    files.ForceDirectories("\\\\.\\C:\\Shots.\\");
+    Write("\\\\.\\C:\\Shots.\\a.png ", "device");
+    EXPECT_EQ(Read(folder.Path() / "C" / "Shots" / "a.png"), "device") << "trimmed as a Win32 path";
+
+    const std::set<std::string> before = ListOf(folder.Path() / "C");
+    for (const char* path : {"\\\\?\\C:\\Shots\\..\\a.png", "\\\\?\\C:\\.\\a.png", "\\\\?\\C:\\Shots/a.png",
+                             "\\\\?\\C:\\\\a.png", "\\\\?\\C:\\a:b\\c.png"}) {
+        files.ForceDirectories(path);
+        EXPECT_EQ(ErrorOf([&] { files.CreateFileStream(path); }),
+                  "The filename, directory name, or volume label syntax is incorrect.")
+            << path;
+    }
+    EXPECT_EQ(ListOf(folder.Path() / "C"), before) << "no folder is made either";
+    EXPECT_EQ(ListOf(folder.Path() / "C" / "Shots"), std::set<std::string>{"a.png"});
+}
+
+// On NTFS "a:b.png" is the stream "b.png" of the file "a": the system makes
+// the file and writes the stream, which no listing of the folder shows.
+TEST_F(FileSystemTest, AColonInTheLastNameWritesAStreamOfTheFileBeforeIt) {
+    files.ForceDirectories("C:\\Shots");
+    Write("C:\\Shots\\a:b.png", "picture");
+    Write("C:\\Shots\\kept", "kept");
+    Write("C:\\Shots\\KEPT:s", "stream");
+    const fs::path shots = folder.Path() / "C" / "Shots";
+    EXPECT_EQ(ListOf(shots), (std::set<std::string>{"a", "kept"}));
+    EXPECT_EQ(Read(shots / "a"), "") << "the file is made empty";
+    EXPECT_EQ(Read(shots / "kept"), "kept") << "an existing file is left alone";
+    EXPECT_EQ(Read(desktop.HostPath("c:\\shots\\A:B.PNG")), "picture");
+    EXPECT_EQ(Read(desktop.HostPath("C:\\Shots\\kept:S")), "stream");
+
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\Shots\\kept:s", "C:\\Shots\\moved"); }),
+              "The parameter is incorrect.");
+    files.RemoveFile("C:\\Shots\\a:b.png");
+    EXPECT_FALSE(fs::exists(desktop.HostPath("C:\\Shots\\a:b.png"))) << "the stream is deleted";
+    EXPECT_TRUE(fs::exists(shots / "a")) << "and its file kept";
+
+    for (const char* path : {"C:\\Shots\\a:", "C:\\Shots\\:b", "C:\\Shots\\a:b|c", "C:\\Shots\\a:b\\c.png"})
+        EXPECT_EQ(ErrorOf([&] { files.CreateFileStream(path); }),
+                  "The filename, directory name, or volume label syntax is incorrect.")
+            << path;
 }
 
 }  // namespace

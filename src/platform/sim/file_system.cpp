@@ -27,6 +27,7 @@ constexpr const char* InvalidNameMessage = "The filename, directory name, or vol
 constexpr const char* BadNetPathMessage = "The network path was not found.";
 constexpr const char* NotSameDeviceMessage = "The system cannot move the file to a different disk drive.";
 constexpr const char* NameTooLongMessage = "The filename or extension is too long.";
+constexpr const char* InvalidParameterMessage = "The parameter is incorrect.";
 
 [[noreturn]] void Fail(const std::string& text) { throw core::EOSError(text); }
 
@@ -44,9 +45,44 @@ constexpr const char* NameTooLongMessage = "The filename or extension is too lon
     }
 }
 
-// A colon inside a name would open a stream of another file.
-bool IsValidName(const std::string& name) {
+bool HasNoRefusedCharacter(const std::string& name) {
     return !winnames::HasInvalidNameCharacter(name) && name.find(':') == std::string::npos;
+}
+
+// A name as NTFS itself takes it, with no Win32 reading in between.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// A \\?\ path reaches NTFS unchanged, so there "." and "..", an empty name
+// and a "/" are names it refuses too.
+bool IsValidName(const std::string& name, bool verbatim) {
+    return HasNoRefusedCharacter(name) && (!verbatim || IsPlainName(name));
+}
+
+// The stream a path names: on NTFS a colon in the last name makes the rest
+// a stream of the file before it ("a:b.png" is the stream "b.png" of the
+// file "a"). Empty when the path names the file itself.
+std::string StreamOf(const WinPath& path) {
+    if (path.parts.empty()) return {};
+    const std::size_t colon = path.parts.back().find(':');
+    return colon == std::string::npos ? std::string() : path.parts.back().substr(colon + 1);
+}
+
+WinPath FileOf(WinPath path) {
+    if (!path.parts.empty()) path.parts.back().erase(std::min(path.parts.back().find(':'), path.parts.back().size()));
+    return path;
+}
+
+// Only the form file:stream is taken: a stream type after a second colon,
+// a stream of a folder (":stream") and a colon in a folder's name are refused.
+bool HasValidNames(const WinPath& path) {
+    const auto valid = [&path](const std::string& name) { return IsValidName(name, path.IsVerbatim()); };
+    const WinPath file = FileOf(path);
+    if (!std::all_of(file.parts.begin(), file.parts.end(), valid)) return false;
+    if (file.parts == path.parts) return true;
+    const std::string stream = StreamOf(path);
+    return !file.parts.back().empty() && HasNoRefusedCharacter(stream) && IsPlainName(stream);
 }
 
 bool FitsInName(const std::string& name) { return winnames::Utf16Length(name) <= winnames::MaxNameUnits; }
@@ -146,7 +182,7 @@ void SimFileSystem::MapDrive(char letter) {
 }
 
 fs::path SimFileSystem::HostPath(const std::string& windowsPath) const {
-    return Resolve(FullPath(windowsPath, FCurrentFolder));
+    return ResolveTarget(FullPath(windowsPath, FCurrentFolder));
 }
 
 std::string SimFileSystem::InvalidNameText() const { return InvalidNameMessage; }
@@ -166,18 +202,42 @@ fs::path SimFileSystem::Resolve(const WinPath& path) const {
     return host;
 }
 
+// A stream is kept outside the volumes, where no listing of a folder shows it.
+fs::path SimFileSystem::StreamFolder(const fs::path& hostFile) const {
+    return FRoot / "Streams" / hostFile.lexically_relative(FRoot);
+}
+
+fs::path SimFileSystem::ResolveTarget(const WinPath& path) const {
+    const std::string stream = StreamOf(path);
+    if (stream.empty()) return Resolve(path);
+    return Entry(StreamFolder(Resolve(FileOf(path))), stream);
+}
+
 fs::path SimFileSystem::Locate(const WinPath& path) const {
-    if (!std::all_of(path.parts.begin(), path.parts.end(), IsValidName)) Fail(InvalidNameMessage);
+    if (!HasValidNames(path)) Fail(InvalidNameMessage);
     if (!std::all_of(path.parts.begin(), path.parts.end(), FitsInName)) Fail(NameTooLongMessage);
     std::error_code error;
     if (!fs::is_directory(VolumeRoot(path), error)) Fail(path.IsUnc() ? BadNetPathMessage : PathNotFoundMessage);
-    return Resolve(path);
+    return ResolveTarget(path);
+}
+
+// A new stream's file is made, empty, when missing. Streams of folders are
+// not modelled: refused.
+void SimFileSystem::MakeFileOfStream(const WinPath& path) {
+    const fs::path file = Resolve(FileOf(path));
+    std::error_code error;
+    if (fs::is_directory(file, error) || IsReadOnly(file)) Fail(AccessDeniedMessage);
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0) FailWithErrno(errno);
+    ::close(descriptor);
+    fs::create_directories(StreamFolder(file), error);
 }
 
 void SimFileSystem::ForceDirectories(const std::string& path) {
     const WinPath full = FullPath(path, FCurrentFolder);
     std::error_code error;
-    if (!std::all_of(full.parts.begin(), full.parts.end(), IsValidName)) return;
+    const auto valid = [&full](const std::string& name) { return IsValidName(name, full.IsVerbatim()); };
+    if (!std::all_of(full.parts.begin(), full.parts.end(), valid)) return;
     fs::path folder = VolumeRoot(full);
     if (!fs::is_directory(folder, error)) return;
     // Below a name that is in the way, nothing more can be made; no folder
@@ -217,6 +277,7 @@ std::unique_ptr<core::TStream> SimFileSystem::CreateFileStream(const std::string
     if (winnames::IsDeviceName(full.parts.back())) return std::make_unique<DeviceStream>();
     if (IsOpen(host)) Fail(SharingViolationMessage);
     if (IsReadOnly(host)) Fail(AccessDeniedMessage);
+    if (!StreamOf(full).empty()) MakeFileOfStream(full);
     const int descriptor = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0) FailWithErrno(errno);
     return std::make_unique<HostFileStream>(descriptor, host, FLock, FOpenFiles, FFreeSpace);
@@ -232,6 +293,7 @@ void SimFileSystem::MoveReplacing(const std::string& from, const std::string& to
     if (!fs::is_directory(hostSource.parent_path(), error)) Fail(PathNotFoundMessage);
     if (!fs::exists(hostSource, error)) Fail(FileNotFoundMessage);
     if (!source.SameVolume(target)) Fail(NotSameDeviceMessage);
+    if (!StreamOf(source).empty() || !StreamOf(target).empty()) Fail(InvalidParameterMessage);
     if (target.parts.empty() || winnames::IsDeviceName(target.parts.back())) Fail(AccessDeniedMessage);
     if (fs::is_directory(hostSource, error) || fs::is_directory(hostTarget, error)) Fail(AccessDeniedMessage);
     if (IsOpen(hostSource) || IsOpen(hostTarget)) Fail(SharingViolationMessage);

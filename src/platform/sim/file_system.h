@@ -2,7 +2,11 @@
 // share \\server\share is root/UNC/server/share, and names are matched
 // without regard to (ASCII) case, as on NTFS. Names are at most 255
 // UTF-16 units long; device names (CON, NUL, COM1 ...) reach the device,
-// not a file.
+// not a file. A colon in a path's last name names a stream of the file
+// before it, as on NTFS: "a:b.png" makes the file "a", empty, and writes
+// the stream "b.png", which no listing of the folder shows. Streams are
+// written and deleted by their names only: they are not moved, and stay
+// behind when their file is moved or deleted.
 #pragma once
 
 #include <condition_variable>
@@ -45,9 +49,13 @@ public:
 private:
     std::filesystem::path VolumeRoot(const WinPath& path) const;
     std::filesystem::path Resolve(const WinPath& path) const;
+    std::filesystem::path StreamFolder(const std::filesystem::path& hostFile) const;
+    // The host path of a file, or of the stream a path names.
+    std::filesystem::path ResolveTarget(const WinPath& path) const;
     // The host path of a file operation's target: raises the system's error
     // for a malformed name or a missing volume.
     std::filesystem::path Locate(const WinPath& path) const;
+    void MakeFileOfStream(const WinPath& path);
     bool IsOpen(const std::filesystem::path& host) const { return FOpenFiles.count(host) != 0; }
 
     std::filesystem::path FRoot;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/windows_names.h"
+
 namespace sim {
 namespace {
 
@@ -55,6 +57,31 @@ void Append(WinPath& path, const std::vector<std::string>& names, bool endsWithN
     }
 }
 
+// Splits a verbatim path at backslashes only, keeping every name as it is,
+// the empty ones between doubled backslashes included.
+std::vector<std::string> VerbatimNames(const std::string& text) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\\', start)) != std::string::npos; start = end + 1)
+        names.push_back(text.substr(start, end - start));
+    names.push_back(text.substr(start));
+    return names;
+}
+
+// A \\?\ path keeps its names as they are: the backslash after the drive
+// starts them, and one at the end ends them.
+WinPath VerbatimPath(const std::string& path, std::size_t prefix) {
+    WinPath full;
+    full.drivePrefix = path.substr(0, prefix);
+    full.drive = path[prefix];
+    std::string names = path.substr(prefix + 2);
+    if (names.starts_with('\\')) names.erase(0, 1);
+    full.trailingSeparator = !names.empty() && names.back() == '\\';
+    if (full.trailingSeparator) names.pop_back();
+    if (!names.empty()) full.parts = VerbatimNames(names);
+    return full;
+}
+
 WinPath UncVolume(const std::string& path, std::vector<std::string>& rest) {
     rest = SplitNames(path);
     WinPath volume;
@@ -79,7 +106,8 @@ bool WinPath::SameVolume(const WinPath& other) const {
 }
 
 std::string WinPath::ToString() const {
-    std::string text = IsUnc() ? "\\\\" + server + (share.empty() ? "" : "\\" + share) : std::string{drive, ':'};
+    std::string text =
+        IsUnc() ? "\\\\" + server + (share.empty() ? "" : "\\" + share) : drivePrefix + std::string{drive, ':'};
     for (const std::string& part : parts) text += "\\" + part;
     // A drive's root keeps its backslash (C:\); a share's root has none of its own.
     if (trailingSeparator || (!IsUnc() && parts.empty())) text += "\\";
@@ -89,7 +117,14 @@ std::string WinPath::ToString() const {
 WinPath FullPath(const std::string& path, const WinPath& currentFolder) {
     WinPath full;
     std::vector<std::string> names;
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    const std::size_t prefix = winnames::DrivePrefixLength(path);
+    if (prefix != 0 && path.starts_with("\\\\?\\")) return VerbatimPath(path, prefix);
+    if (prefix != 0) {
+        // A \\.\ path is read from its drive's root as a Win32 path.
+        full.drivePrefix = path.substr(0, prefix);
+        full.drive = path[prefix];
+        names = SplitNames(path.substr(prefix + 2));
+    } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
         full = UncVolume(path.substr(2), names);
     } else if (HasDriveColon(path)) {
         const std::string rest = path.substr(2);
