@@ -1,7 +1,6 @@
 #include "app/capture_paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "core/sysutils.h"
@@ -10,10 +9,12 @@
 namespace app {
 namespace {
 
-// A drive designator is a letter and a colon at the start of the path.
-bool HasStrayColon(const std::string& path) {
-    const bool drive = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
-    return path.find(':', drive ? 2 : 0) != std::string::npos;
+// A relative folder text is read by Win32 rules (dots, forward slashes),
+// whatever form the program's folder comes in: a long-path prefix, which
+// would have the system take the text verbatim, is dropped from the folder.
+// The file functions add it back where a path needs it.
+std::string_view FolderForRelativeTexts(std::string_view appDir) {
+    return appDir.starts_with("\\\\?\\") ? appDir.substr(winnames::DrivePrefixLength(appDir)) : appDir;
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ std::string ExtractFilePath(const std::string& fileName) {
 std::string ResolveOutputFolder(const std::string& folderText, const std::string& appDir) {
     std::string folder = folderText;
     if (folder.empty() || folder.back() != '\\') folder += '\\';
-    if (folder.find(':') == std::string::npos) folder = appDir + folder;
+    if (folder.find(':') == std::string::npos) folder.insert(0, FolderForRelativeTexts(appDir));
     return folder;
 }
 
@@ -53,7 +54,9 @@ bool NamesDevice(const std::string& path) {
 
 std::optional<std::string> UnsavablePathReason(const std::string& path, const platform::FileSystem& files) {
     if (NamesDevice(path)) return "The name is reserved for a device.";
-    if (HasStrayColon(path) || winnames::HasInvalidNameCharacter(path)) return files.InvalidNameText();
+    const std::string_view belowDrive = std::string_view(path).substr(winnames::DriveLength(path));
+    if (belowDrive.find(':') != std::string_view::npos || winnames::HasInvalidNameCharacter(belowDrive))
+        return files.InvalidNameText();
     return std::nullopt;
 }
 
