@@ -168,6 +168,19 @@ TEST_F(Win32FileSystemTest, FailuresCarryTheSystemsText) {
     SetFileAttributesW(Verbatim(root + "\\read-only.png").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A drive after the long-path or device prefix reaches the same files.
+TEST_F(Win32FileSystemTest, PrefixedDrivePathsReachTheFilesThePlainOnesDo) {
+    for (const std::string prefix : {"\\\\?\\", "\\\\.\\"}) {
+        const std::string shots = prefix + root + "\\Prefixed\\Shots\\";
+        files.ForceDirectories(shots);
+        Write(shots + "~shot.png.tmp", prefix);
+        files.MoveReplacing(shots + "~shot.png.tmp", shots + "shot.png");
+        EXPECT_EQ(files.ExpandFileName(shots + "shot.png"), shots + "shot.png");
+        EXPECT_EQ(Content(root + "\\Prefixed\\Shots\\shot.png"), prefix);
+        EXPECT_EQ(Content(root + "\\Prefixed\\Shots\\~shot.png.tmp"), "<missing>");
+    }
+}
+
 TEST_F(Win32FileSystemTest, ExpandsRelativeToTheCurrentFolder) {
     SetCurrentDirectoryW(folder.Path().wstring().c_str());
     EXPECT_EQ(files.ExpandFileName("sub\\..\\shot.png"), root + "\\shot.png");
