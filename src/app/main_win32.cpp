@@ -5,7 +5,28 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window_api.h"
 
+namespace {
+
+// Libraries loaded on demand, by the program or by Windows on its behalf
+// (theme, window-manager, shell helpers), come from the system folder alone,
+// never from the program's folder, where a web page may have dropped a file
+// of the same name into Downloads. Windows 7 without KB2533623 and Vista lack
+// the call; there the program goes on with the system's usual search.
+void LoadLibrariesFromTheSystemFolderOnly() {
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    // kernel32 is loaded in every process: asking for it loads nothing.
+    const auto setDefaultDllDirectories =
+        reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void (*)()>(
+            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (setDefaultDllDirectories) setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+}  // namespace
+
+// Nothing before this function loads a library: the static initialisers only
+// fill the program's own tables.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    LoadLibrariesFromTheSystemFolderOnly();
     try {
         win32::Win32System system;
         vcl::TApplication application(system);
