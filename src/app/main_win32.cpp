@@ -5,7 +5,57 @@
 #include "platform/win32/win32_system.h"
 #include "platform/win32/window_api.h"
 
+namespace {
+
+// Libraries loaded on demand, by the program or by Windows on its behalf
+// (theme, window-manager, shell helpers), come from the system folder alone,
+// never from the program's folder, where a web page may have dropped a file
+// of the same name into Downloads. Windows Vista and 7 without update
+// KB2533623 lack the call; there the program goes on with the usual search.
+void LoadLibrariesFromTheSystemFolderOnly() {
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    // kernel32 is loaded in every process: asking for it loads nothing.
+    const auto setDefaultDllDirectories =
+        reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void (*)()>(
+            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (setDefaultDllDirectories) setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+
+// The common controls are not among the libraries Windows always takes from
+// the system folder (KnownDLLs). Imported, they and the libraries they load
+// (the theme library) would be looked for in the program's folder at start,
+// before wWinMain runs; the program loads them itself on first use instead,
+// after the search is restricted, and keeps them. The manifest's dependency
+// still picks version 6.
+BOOL WINAPI InitCommonControlsExOnDemand(const INITCOMMONCONTROLSEX* classes) {
+    const HMODULE commonControls = ::LoadLibraryW(L"comctl32.dll");
+    if (commonControls == nullptr) return FALSE;
+    const auto initCommonControlsEx = reinterpret_cast<InitCommonControlsExFunction>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(commonControls, "InitCommonControlsEx")));
+    return initCommonControlsEx && initCommonControlsEx(classes);
+}
+
+}  // namespace
+
+// The import slot that calls of InitCommonControlsEx go through: this
+// program's own, so the linker takes nothing from the common controls'
+// import library and the program imports no such library.
+#ifdef _WIN64
+#define TIVALO_IMPORT_SLOT "__imp_InitCommonControlsEx"
+#else
+#define TIVALO_IMPORT_SLOT "__imp__InitCommonControlsEx@4"
+#endif
+extern "C" {
+extern const InitCommonControlsExFunction importedInitCommonControlsEx __asm__(TIVALO_IMPORT_SLOT);
+const InitCommonControlsExFunction importedInitCommonControlsEx = InitCommonControlsExOnDemand;
+}
+
+// Nothing before this function loads a library: the static initialisers only
+// fill the program's own tables.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    LoadLibrariesFromTheSystemFolderOnly();
     try {
         win32::Win32System system;
         vcl::TApplication application(system);
