@@ -31,8 +31,10 @@ protected:
         const SettingCase& c = GetParam();
         if (c.windows11) {
             session->RunWineTool({"winecfg", "-v", "win10"});
-            session->RunWineTool({"reg", "add", "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion", "/v",
-                                  "CurrentBuildNumber", "/t", "REG_SZ", "/d", "22631", "/f"});
+            // A 32-bit program reads the 32-bit view of the machine's software keys.
+            for (const char* view : {"/reg:32", "/reg:64"})
+                session->RunWineTool({"reg", "add", "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion", "/v",
+                                      "CurrentBuildNumber", "/t", "REG_SZ", "/d", "22631", "/f", view});
         }
         if (c.storedValue)
             session->RunWineTool({"reg", "add", "HKCU\\Control Panel\\Keyboard", "/v",
