@@ -71,6 +71,7 @@ public:
     void Edit1Change();
     void HotKey2Change();
     void Timer1Timer();
+    void TrayIcon1BalloonClick();
     // Waits for every capture still being saved and reports each, as
     // "Quit" does before the program ends.
     void FinishSaves() { FSaver.Finish(); }
@@ -92,6 +93,10 @@ protected:
 
 private:
     void LoadTrayIcon();
+    // Shows the window as the user asked for it, telling again where
+    // Windows keeps Print Screen for itself.
+    void ShowSettings();
+    void WarnWhenWindowsTakesPrintScreen();
     void Capture();
     void FillFromSource(core::TBitmap& screen);
     void ReportSave(const PendingCapture& capture, std::exception_ptr error);

@@ -16,6 +16,7 @@ namespace platform {
 struct OsVersion {
     std::uint32_t platformId = 2;  // 2: the NT family
     std::uint32_t major = 10;
+    std::uint32_t build = 19045;
 };
 
 class NativeTimer {

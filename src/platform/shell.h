@@ -27,6 +27,19 @@ struct NotifyIconData {
 
 enum class NotifyAction { Add, Modify, Delete };
 
+// What the callback message's LParam says when the user clicked the icon's balloon.
+inline constexpr std::intptr_t NotifyBalloonClicked = 0x405;
+
+enum class BalloonIcon { None, Information, Warning, Error };
+
+// A message shown from an icon for a while. Texts longer than the record
+// holds are cut: the title at 63 characters, the text at 255.
+struct Balloon {
+    std::string title;
+    std::string text;
+    BalloonIcon icon = BalloonIcon::None;
+};
+
 // What the folder dialog gave: a folder and its path (long ones included),
 // nothing (Cancel), or a folder whose path the system cannot give.
 enum class FolderOutcome { Cancelled, Chosen, PathUnavailable };
@@ -50,6 +63,9 @@ public:
     virtual ~Shell() = default;
     // False when the shell refused (no task bar yet, say).
     virtual bool NotifyIcon(NotifyAction action, const NotifyIconData& icon) = 0;
+    // Shows a balloon from an icon that is there; a click on it reaches the
+    // icon's window as its callback message with NotifyBalloonClicked.
+    virtual bool ShowBalloon(const NotifyIconData& icon, const Balloon& balloon) = 0;
     virtual FolderChoice ChooseFolder(const FolderDialog& dialog) = 0;
     // Opens a document or an address with its program ("open", shown normally).
     virtual bool Open(core::HWND parent, const std::string& document) = 0;

@@ -83,6 +83,11 @@ void TSysTray::SetPopupMenu(vcl::TPopupMenu* menu) {
     if (menu != nullptr) menu->FreeNotification(this);
 }
 
+bool TSysTray::ShowBalloon(const platform::Balloon& balloon) {
+    if (!FVisible || FTrayUnavailable) return false;
+    return FApplication.System().Shell().ShowBalloon(FNotifyData, balloon);
+}
+
 void TSysTray::Notification(vcl::TComponent* component, vcl::TOperation operation) {
     TComponent::Notification(component, operation);
     if (operation == vcl::TOperation::opRemove && component != nullptr && component == FPopupMenu)
@@ -109,6 +114,10 @@ void TSysTray::TrayDblClick() {
     if (OnDblClick) OnDblClick(this);
 }
 
+void TSysTray::TrayBalloonClick() {
+    if (OnBalloonClick) OnBalloonClick(this);
+}
+
 core::HICON TSysTray::TrayIconHandle() {
     return FIcon->Empty() ? FApplication.System().App().Icon() : FIcon->Handle();
 }
@@ -124,7 +133,7 @@ void TSysTray::ShellNotify(platform::NotifyAction action) {
 
 void TSysTray::TrayWndProc(vcl::TMessage& message) {
     if (message.Msg == WM_TRAYNOTIFY && message.WParam == FNotifyData.id) {
-        FApplication.Dispatch([&] { DispatchMouseMessage(message.LParam); });
+        FApplication.Dispatch([&] { DispatchNotification(message.LParam); });
         message.Result = 0;
         return;
     }
@@ -135,10 +144,10 @@ void TSysTray::TrayWndProc(vcl::TMessage& message) {
 }
 
 // The notification carries no position: every event reports (0, 0).
-void TSysTray::DispatchMouseMessage(std::intptr_t mouseMessage) {
+void TSysTray::DispatchNotification(std::intptr_t event) {
     using vcl::TMouseButton;
     const TShiftState shift = FApplication.System().Input().KeyState(VK_MENU) < 0 ? ssAlt : 0;
-    switch (mouseMessage) {
+    switch (event) {
         case WM_MOUSEMOVE: TrayMouseMove(shift, 0, 0); break;
         case WM_LBUTTONDOWN: TrayMouseDown(TMouseButton::mbLeft, shift, 0, 0); break;
         case WM_LBUTTONUP:
@@ -158,6 +167,7 @@ void TSysTray::DispatchMouseMessage(std::intptr_t mouseMessage) {
         case WM_MBUTTONDOWN: TrayMouseDown(TMouseButton::mbMiddle, shift, 0, 0); break;
         case WM_MBUTTONUP: TrayMouseUp(TMouseButton::mbMiddle, shift, 0, 0); break;
         case WM_MBUTTONDBLCLK: TrayMouseDown(TMouseButton::mbMiddle, shift | ssDouble, 0, 0); break;
+        case platform::NotifyBalloonClicked: TrayBalloonClick(); break;
         default: break;
     }
 }

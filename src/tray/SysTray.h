@@ -41,12 +41,16 @@ public:
     void SetIcon(const vcl::TIcon& icon) { FIcon->Assign(icon); }
     vcl::TPopupMenu* PopupMenu() const noexcept { return FPopupMenu; }
     void SetPopupMenu(vcl::TPopupMenu* menu);
+    // A message from the icon, while it is shown; false when the shell did
+    // not take it.
+    bool ShowBalloon(const platform::Balloon& balloon);
 
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
+    TNotifyEvent OnBalloonClick;
 
     // The record every shell call is made with.
     const platform::NotifyIconData& NotifyData() const noexcept { return FNotifyData; }
@@ -60,12 +64,13 @@ protected:
     virtual void TrayMouseUp(vcl::TMouseButton button, TShiftState shift, int x, int y);
     virtual void TrayClick();
     virtual void TrayDblClick();
+    virtual void TrayBalloonClick();
 
 private:
     core::HICON TrayIconHandle();
     void TrayIconUpdated();
     void TrayWndProc(vcl::TMessage& message);
-    void DispatchMouseMessage(std::intptr_t mouseMessage);
+    void DispatchNotification(std::intptr_t event);
     void PopupAtCursor();
     void ShellNotify(platform::NotifyAction action);
 

@@ -16,7 +16,10 @@ std::string ErrorBoxText(const std::string& message) {
 std::unique_ptr<platform::InstanceClaim> TApplication::ClaimInstance(const std::string& name) {
     return FSystem.App().ClaimInstance(name, [this] {
         Dispatch([this] {
-            if (MainForm) MainForm->Show();
+            if (OnAnotherStart)
+                OnAnotherStart();
+            else if (MainForm)
+                MainForm->Show();
         });
     });
 }

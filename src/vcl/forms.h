@@ -53,8 +53,9 @@ public:
 
     // Makes this the one instance of the program in the user's session for
     // as long as the claim lives. Null when another instance runs: that one
-    // then shows its main form.
+    // then runs its OnAnotherStart, or else shows its main form.
     std::unique_ptr<platform::InstanceClaim> ClaimInstance(const std::string& name);
+    std::function<void()> OnAnotherStart;
 
     // Shows the main form and runs the message loop until Terminate.
     void Run();

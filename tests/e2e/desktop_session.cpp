@@ -342,7 +342,13 @@ bool DesktopSession::ShowsMiddleOf(const core::MemoryDib& picture, const WindowG
 }
 
 void DesktopSession::LeaveWindowsUnmanaged() {
-    Run({WineLoader(), "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N", "/f"}, Environment());
+    RunWineTool({"reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N", "/f"});
+}
+
+void DesktopSession::RunWineTool(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> command{WineLoader()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    Run(command, Environment());
 }
 
 std::string DesktopSession::RunWindowsProgram(const fs::path& exe, const std::vector<std::string>& arguments) const {

@@ -95,6 +95,8 @@ public:
     // without one a maximised window falls back to its X size. Programs
     // started afterwards place all their windows themselves.
     void LeaveWindowsUnmanaged();
+    // Runs one of Wine's own programs (reg, winecfg, wineboot) in the session's prefix, to its end.
+    void RunWineTool(const std::vector<std::string>& arguments) const;
     // Runs a Windows console program to its end; returns its standard output.
     std::string RunWindowsProgram(const std::filesystem::path& exe, const std::vector<std::string>& arguments) const;
     // Starts a Windows console program that runs on its own, its output going

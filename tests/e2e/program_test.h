@@ -61,9 +61,13 @@ protected:
         windowProbeExe = showPictureExe.parent_path().parent_path() / "window_probe" / "window-probe.exe";
         fileToolExe = showPictureExe.parent_path().parent_path() / "file_tool" / "file-tool.exe";
         session->ShowPicture(showPictureExe, SamplePicture("desktop.bmp", scene.width, scene.height, scene.photo));
+        BeforeProgramStarts();
         session->StartProgram(exe);
         session->Focus(session->MainWindow());
     }
+
+    // What a test sets up in the Wine prefix before the program starts.
+    virtual void BeforeProgramStarts() {}
 
     // The main window's "Exit" and "About" buttons, by their centres' places
     // from the client area's lower right corner; the frame is 3 pixels wide.

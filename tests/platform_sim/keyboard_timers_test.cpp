@@ -64,6 +64,24 @@ TEST_F(KeyboardTimersTest, AnotherProgramPollingEveryKeyTakesThePressedSinceBits
 
 // A combination belongs to one registration, and a window's identifier to
 // one combination; a press reaches the registering window as WM_HOTKEY.
+// The setting's value rules; the build decides only where the user never chose.
+TEST_F(KeyboardTimersTest, WindowsTakesPrintScreenAsTheKeyboardSettingSays) {
+    const struct {
+        std::uint32_t build;
+        sim::PrintScreenSetting setting;
+        bool taken;
+    } cases[] = {
+        {19045, {1}, true},  {22631, {0}, false}, {22621, {}, true},
+        {22000, {}, false},  {22631, {1, false}, false},
+    };
+    for (const auto& c : cases) {
+        desktop.SetVersion({2, 10, c.build});
+        desktop.SetPrintScreenSetting(c.setting);
+        EXPECT_EQ(desktop.Input().SystemTakesPrintScreen(), c.taken)
+            << c.build << " " << c.setting.storedValue.value_or(99) << " " << c.setting.readable;
+    }
+}
+
 TEST_F(KeyboardTimersTest, HotKeysBelongToOneRegistrationAndReachItsWindow) {
     sim_test::RecordingEvents events;
     auto window = desktop.Windows().CreateTopLevelWindow({}, {0, 0, 10, 10}, events);

@@ -42,6 +42,33 @@ TEST_F(ShellTest, AnIconIsAddedOnceAndChangedOrDeletedOnlyWhileThere) {
     }
 }
 
+// A balloon needs its icon; a click on the one on screen reaches the icon's
+// window once, and a balloon goes with its icon.
+TEST_F(ShellTest, ABalloonShowsFromItsIconUntilClickedOrTheIconGoes) {
+    std::vector<platform::TMessage> received;
+    auto window = desktop.Windows().CreateUtilityWindow([&](platform::TMessage& message) { received.push_back(message); });
+    const platform::NotifyIconData icon{.window = window->Handle(), .id = 3, .callbackMessage = 0x8002};
+    const platform::Balloon balloon{"Title", "Text", platform::BalloonIcon::Warning};
+    EXPECT_FALSE(shell.ShowBalloon(icon, balloon));
+    EXPECT_THROW(desktop.ClickBalloon(), std::logic_error);
+
+    ASSERT_TRUE(shell.NotifyIcon(NotifyAction::Add, icon));
+    EXPECT_TRUE(shell.ShowBalloon(icon, balloon));
+    desktop.ClickBalloon();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].Msg, 0x8002u);
+    EXPECT_EQ(received[0].WParam, 3u);
+    EXPECT_EQ(received[0].LParam, platform::NotifyBalloonClicked);
+    EXPECT_THROW(desktop.ClickBalloon(), std::logic_error);
+
+    EXPECT_TRUE(shell.ShowBalloon(icon, {std::string(70, 't'), std::string(300, 'x')}));
+    ASSERT_EQ(desktop.Balloons().size(), 2u);
+    EXPECT_EQ(desktop.Balloons()[1].balloon.title.size(), 63u);
+    EXPECT_EQ(desktop.Balloons()[1].balloon.text.size(), 255u);
+    ASSERT_TRUE(shell.NotifyIcon(NotifyAction::Delete, icon));
+    EXPECT_THROW(desktop.ClickBalloon(), std::logic_error);
+}
+
 TEST_F(ShellTest, IconsTalkToTheirWindowAndARestartedShellAnnouncesItself) {
     std::vector<platform::TMessage> received;
     auto window = desktop.Windows().CreateUtilityWindow([&](platform::TMessage& message) {

@@ -147,6 +147,8 @@ struct DesktopState {
     // The shell (shell.cpp).
     std::vector<NotifyCall> notifyCalls;
     std::map<std::pair<HWND, std::uint32_t>, platform::NotifyIconData> trayIcons;
+    std::vector<BalloonRecord> balloons;
+    bool balloonShowing = false;  // the newest balloon is on screen
     std::vector<FolderDialogRecord> folderDialogs;
     std::vector<OpenedDocument> openedDocuments;
     struct AtomEntry {
@@ -175,6 +177,7 @@ struct DesktopState {
 
     // The application and its files (application.cpp, file_system.cpp).
     platform::OsVersion version;
+    PrintScreenSetting printScreenSetting;
     std::string executableName;
     bool terminated = false;
     SimFileSystem files;

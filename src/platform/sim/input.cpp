@@ -135,6 +135,15 @@ bool SimInput::RegisterHotKey(HWND window, int id, std::uint32_t modifiers, std:
 
 bool SimInput::UnregisterHotKey(HWND window, int id) { return FState.hotKeys.erase({window, id}) != 0; }
 
+bool SimInput::SystemTakesPrintScreen() const {
+    const PrintScreenSetting& setting = FState.printScreenSetting;
+    return setting.readable && platform::SnippingTakesPrintScreen(setting.storedValue, FState.version.build);
+}
+
+void SimulatedDesktop::SetPrintScreenSetting(const PrintScreenSetting& setting) {
+    FState->printScreenSetting = setting;
+}
+
 void SimulatedDesktop::RegisterForeignHotKey(std::uint32_t modifiers, std::uint32_t virtualKey) {
     FState->foreignHotKeys.push_back({modifiers, virtualKey});
 }

@@ -17,6 +17,7 @@ public:
     core::TPoint CursorPos() const override;
     bool RegisterHotKey(core::HWND window, int id, std::uint32_t modifiers, std::uint32_t virtualKey) override;
     bool UnregisterHotKey(core::HWND window, int id) override;
+    bool SystemTakesPrintScreen() const override;
 
 private:
     DesktopState& FState;

@@ -36,10 +36,37 @@ bool SimShell::NotifyIcon(platform::NotifyAction action, const platform::NotifyI
             succeeded = present;
             if (succeeded) FState.trayIcons[key] = icon;
             break;
-        case platform::NotifyAction::Delete: succeeded = FState.trayIcons.erase(key) != 0; break;
+        case platform::NotifyAction::Delete:
+            succeeded = FState.trayIcons.erase(key) != 0;
+            if (succeeded && !FState.balloons.empty() && FState.balloons.back().window == icon.window &&
+                FState.balloons.back().id == icon.id)
+                FState.balloonShowing = false;
+            break;
     }
     FState.notifyCalls.push_back({action, icon, succeeded});
     return succeeded;
+}
+
+// A balloon replaces the one on screen, of any icon; the texts are cut to
+// what the record holds.
+bool SimShell::ShowBalloon(const platform::NotifyIconData& icon, const platform::Balloon& balloon) {
+    if (FState.trayIcons.count({icon.window, icon.id}) == 0) return false;
+    constexpr std::size_t TitleLength = 63, TextLength = 255;
+    platform::Balloon shown = balloon;
+    shown.title.resize(std::min(shown.title.size(), TitleLength));
+    shown.text.resize(std::min(shown.text.size(), TextLength));
+    FState.balloons.push_back({icon.window, icon.id, shown});
+    FState.balloonShowing = true;
+    return true;
+}
+
+const std::vector<BalloonRecord>& SimulatedDesktop::Balloons() const { return FState->balloons; }
+
+void SimulatedDesktop::ClickBalloon() {
+    if (!FState->balloonShowing) throw std::logic_error("no balloon shows");
+    FState->balloonShowing = false;
+    const BalloonRecord& balloon = FState->balloons.back();
+    TrayMouse(balloon.window, balloon.id, platform::NotifyBalloonClicked);
 }
 
 const std::vector<NotifyCall>& SimulatedDesktop::NotifyCalls() const { return FState->notifyCalls; }
@@ -57,6 +84,7 @@ void SimulatedDesktop::TrayMouse(HWND window, std::uint32_t id, std::intptr_t mo
 
 void SimulatedDesktop::RestartShell() {
     FState->trayIcons.clear();
+    FState->balloonShowing = false;
     const std::uint32_t taskbarCreated = FWindows->RegisterMessage("TaskbarCreated");
     std::vector<HWND> windows;
     for (const auto& [handle, procedure] : FState->utilityWindows) windows.push_back(handle);

@@ -13,6 +13,7 @@ public:
     explicit SimShell(DesktopState& state) : FState(state) {}
 
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& icon) override;
+    bool ShowBalloon(const platform::NotifyIconData& icon, const platform::Balloon& balloon) override;
     platform::FolderChoice ChooseFolder(const platform::FolderDialog& dialog) override;
     bool Open(core::HWND parent, const std::string& document) override;
     std::uint16_t AddGlobalAtom(const std::string& name) override;

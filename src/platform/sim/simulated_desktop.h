@@ -94,6 +94,20 @@ struct NotifyCall {
     bool succeeded = false;
 };
 
+// A balloon shown from a notification-area icon.
+struct BalloonRecord {
+    HWND window = 0;
+    std::uint32_t id = 0;
+    platform::Balloon balloon;
+};
+
+// The user's keyboard setting "Use the Print screen key to open screen
+// capture" as the registry holds it.
+struct PrintScreenSetting {
+    std::optional<std::uint32_t> storedValue;  // none: the user never chose
+    bool readable = true;                      // false: reading it fails
+};
+
 struct PopupMenuRecord {
     HWND owner = 0;
     std::vector<std::string> captions;
@@ -156,7 +170,8 @@ public:
     std::filesystem::path HostPath(const std::string& windowsPath) const;
     void SetExecutableName(const std::string& windowsPath);  // default C:\Program Files\Tivalo\tivalo.exe
     void SetDesktopColor(Rgb color);                         // the wallpaper, under every window
-    void SetVersion(const platform::OsVersion& version);     // default Windows 10 (NT 10)
+    void SetVersion(const platform::OsVersion& version);     // default Windows 10 (NT 10, build 19045)
+    void SetPrintScreenSetting(const PrintScreenSetting& setting);  // default: never chosen
 
     HWND AddWindow(const ForeignWindow& window);  // placed at the top of its band, not activated
     void Activate(HWND window);                   // as a click on it: to the front and foreground
@@ -200,6 +215,8 @@ public:
     // now, by (window, identifier).
     const std::vector<NotifyCall>& NotifyCalls() const;
     const std::map<std::pair<HWND, std::uint32_t>, platform::NotifyIconData>& TrayIcons() const;
+    // Every balloon shown, in order.
+    const std::vector<BalloonRecord>& Balloons() const;
     // Icons made from resources: resource and size.
     struct IconRecord {
         int resource = 0;
@@ -268,6 +285,9 @@ public:
     std::intptr_t SendMessage(HWND utilityWindow, platform::TMessage message);
     // The mouse over a notification-area icon: its callback message.
     void TrayMouse(HWND window, std::uint32_t id, std::intptr_t mouseMessage);
+    // A click on the balloon on screen: the newest, while its icon is there
+    // and no click took it away; raises std::logic_error when none shows.
+    void ClickBalloon();
     // The shell restarts: every icon is gone, and the new task bar is
     // announced to every top-level window.
     void RestartShell();

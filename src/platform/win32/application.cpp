@@ -277,11 +277,13 @@ std::unique_ptr<platform::InstanceClaim> Win32Application::ClaimInstance(const s
     return nullptr;
 }
 
-platform::OsVersion Win32Application::Version() const {
+platform::OsVersion SystemVersion() {
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
     if (!::GetVersionExW(&version)) return {};
-    return {version.dwPlatformId, version.dwMajorVersion};
+    return {version.dwPlatformId, version.dwMajorVersion, version.dwBuildNumber};
 }
+
+platform::OsVersion Win32Application::Version() const { return SystemVersion(); }
 
 }  // namespace win32

@@ -8,6 +8,9 @@
 
 namespace win32 {
 
+// The running system's version, as a program whose manifest names Windows 10 sees it.
+platform::OsVersion SystemVersion();
+
 // A captioned pop-up window of no size at the centre of the screen, seen only
 // as the program's task-bar button. The windows it owns hide while it is
 // minimised and come back when it is restored, however that happens.

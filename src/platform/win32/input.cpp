@@ -1,5 +1,6 @@
 #include "platform/win32/input.h"
 
+#include "platform/win32/application.h"
 #include "platform/win32/window_api.h"
 
 namespace win32 {
@@ -24,6 +25,21 @@ bool Win32Input::RegisterHotKey(core::HWND window, int id, std::uint32_t modifie
 
 bool Win32Input::UnregisterHotKey(core::HWND window, int id) {
     return ::UnregisterHotKey(ToHwnd(window), id) != FALSE;
+}
+
+// Settings > Accessibility > Keyboard > "Use the Print screen key to open
+// screen capture". A value of another type counts as unreadable.
+bool Win32Input::SystemTakesPrintScreen() const {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Keyboard",
+                                          L"PrintScreenKeyForSnippingEnabled", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    std::optional<std::uint32_t> stored;
+    if (status == ERROR_SUCCESS)
+        stored = value;
+    else if (status != ERROR_FILE_NOT_FOUND)
+        return false;
+    return platform::SnippingTakesPrintScreen(stored, SystemVersion().build);
 }
 
 }  // namespace win32

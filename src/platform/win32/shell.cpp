@@ -1,7 +1,9 @@
 #include "platform/win32/shell.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 
 #include "core/win32/wide_text.h"
@@ -23,6 +25,26 @@ static_assert(platform::NotifyMessageField == NIF_MESSAGE && platform::NotifyIco
 constexpr DWORD NotifyIconRecordSize = NOTIFYICONDATAA_V1_SIZE;
 static_assert(sizeof(void*) != 4 || NotifyIconRecordSize == 88);
 static_assert(sizeof(platform::NotifyIconData::tip) == NotifyIconRecordSize - offsetof(NOTIFYICONDATAA, szTip));
+
+static_assert(platform::NotifyBalloonClicked == NIN_BALLOONUSERCLICK);
+
+DWORD BalloonIconFlag(platform::BalloonIcon icon) {
+    switch (icon) {
+        case platform::BalloonIcon::Information: return NIIF_INFO;
+        case platform::BalloonIcon::Warning: return NIIF_WARNING;
+        case platform::BalloonIcon::Error: return NIIF_ERROR;
+        case platform::BalloonIcon::None: break;
+    }
+    return NIIF_NONE;
+}
+
+// Copies what fits of `text` into a fixed field, always ending it.
+template <std::size_t N>
+void CopyCut(const std::wstring& text, wchar_t (&field)[N]) {
+    const std::size_t length = std::min(text.size(), N - 1);
+    std::wmemcpy(field, text.data(), length);
+    field[length] = L'\0';
+}
 
 DWORD NotifyMessageOf(platform::NotifyAction action) {
     switch (action) {
@@ -83,6 +105,20 @@ bool Win32Shell::NotifyIcon(platform::NotifyAction action, const platform::Notif
     std::memcpy(record.szTip, icon.tip, sizeof icon.tip);
     record.szTip[sizeof icon.tip - 1] = '\0';
     return ::Shell_NotifyIconA(NotifyMessageOf(action), &record) != FALSE;
+}
+
+// Balloons came with the record's second layout, which every system since
+// Windows 2000 takes; Windows 10 and 11 show them as notifications.
+bool Win32Shell::ShowBalloon(const platform::NotifyIconData& icon, const platform::Balloon& balloon) {
+    NOTIFYICONDATAW record{};
+    record.cbSize = NOTIFYICONDATAW_V2_SIZE;
+    record.hWnd = ToHwnd(icon.window);
+    record.uID = icon.id;
+    record.uFlags = NIF_INFO;
+    CopyCut(Widen(balloon.title), record.szInfoTitle);
+    CopyCut(Widen(balloon.text), record.szInfo);
+    record.dwInfoFlags = BalloonIconFlag(balloon.icon);
+    return ::Shell_NotifyIconW(NIM_MODIFY, &record) != FALSE;
 }
 
 platform::FolderChoice Win32Shell::ChooseFolder(const platform::FolderDialog& dialog) {

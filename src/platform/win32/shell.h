@@ -21,6 +21,7 @@ private:
 class Win32Shell final : public platform::Shell {
 public:
     bool NotifyIcon(platform::NotifyAction action, const platform::NotifyIconData& icon) override;
+    bool ShowBalloon(const platform::NotifyIconData& icon, const platform::Balloon& balloon) override;
     platform::FolderChoice ChooseFolder(const platform::FolderDialog& dialog) override;
     bool Open(core::HWND parent, const std::string& document) override;
     std::uint16_t AddGlobalAtom(const std::string& name) override;

@@ -12,8 +12,12 @@
 //                                  every 5 ms (a message its thread answers
 //                                  only between its own work) and prints the
 //                                  longest wait for one, in milliseconds
+//   window-probe balloon           the placement, as above, of a balloon shown
+//                                  from a notification-area icon (a visible
+//                                  tooltip window in the balloon style)
 // Exits with 1 when no such window is shown, 2 on a wrong command line.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -49,6 +53,21 @@ HWND VisibleWindow(const wchar_t* title, const wchar_t* className = nullptr) {
     Search search{title, className, nullptr};
     EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+BOOL CALLBACK MatchBalloon(HWND window, LPARAM lParam) {
+    wchar_t className[256];
+    GetClassNameW(window, className, 256);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    if (!IsWindowVisible(window) || std::wstring(className) != TOOLTIPS_CLASSW || (style & TTS_BALLOON) == 0) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+}
+
+HWND VisibleBalloon() {
+    HWND found = nullptr;
+    EnumWindows(MatchBalloon, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 void Print(const std::wstring& text) {
@@ -123,6 +142,12 @@ void PrintLongestReply(HWND window, DWORD duration) {
 }  // namespace
 
 int wmain(int count, wchar_t** arguments) {
+    if (count == 2 && std::wstring(arguments[1]) == L"balloon") {
+        const HWND balloon = VisibleBalloon();
+        if (balloon == nullptr) return 1;
+        PrintPlacement(balloon);
+        return 0;
+    }
     if (count < 3) return 2;
     const std::wstring command = arguments[1];
     if ((command == L"responsiveness") != (count == 4) || count > 4) return 2;
