@@ -21,36 +21,7 @@ void LoadLibrariesFromTheSystemFolderOnly() {
     if (setDefaultDllDirectories) setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
-using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-
-// The common controls are not among the libraries Windows always takes from
-// the system folder (KnownDLLs). Imported, they and the libraries they load
-// (the theme library) would be looked for in the program's folder at start,
-// before wWinMain runs; the program loads them itself on first use instead,
-// after the search is restricted, and keeps them. The manifest's dependency
-// still picks version 6.
-BOOL WINAPI InitCommonControlsExOnDemand(const INITCOMMONCONTROLSEX* classes) {
-    const HMODULE commonControls = ::LoadLibraryW(L"comctl32.dll");
-    if (commonControls == nullptr) return FALSE;
-    const auto initCommonControlsEx = reinterpret_cast<InitCommonControlsExFunction>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(commonControls, "InitCommonControlsEx")));
-    return initCommonControlsEx && initCommonControlsEx(classes);
-}
-
 }  // namespace
-
-// The import slot that calls of InitCommonControlsEx go through: this
-// program's own, so the linker takes nothing from the common controls'
-// import library and the program imports no such library.
-#ifdef _WIN64
-#define TIVALO_IMPORT_SLOT "__imp_InitCommonControlsEx"
-#else
-#define TIVALO_IMPORT_SLOT "__imp__InitCommonControlsEx@4"
-#endif
-extern "C" {
-extern const InitCommonControlsExFunction importedInitCommonControlsEx __asm__(TIVALO_IMPORT_SLOT);
-const InitCommonControlsExFunction importedInitCommonControlsEx = InitCommonControlsExOnDemand;
-}
 
 // Nothing before this function loads a library: the static initialisers only
 // fill the program's own tables.

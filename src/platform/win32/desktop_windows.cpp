@@ -8,10 +8,23 @@
 namespace win32 {
 namespace {
 
-// The hot key control's class, and the standard ones.
-WindowClass RegisterClasses(HINSTANCE instance) {
+// The hot key control's class, and the standard ones. The common controls
+// are no library Windows always takes from the system folder: imported, they
+// and the theme library they load would be looked for beside the program
+// before the program restricts the search. Loaded here, after it, they stay
+// loaded for the classes they registered; the manifest picks version 6.
+void RegisterCommonControlClasses() {
+    const HMODULE commonControls = ::LoadLibraryW(L"comctl32.dll");
+    if (commonControls == nullptr) return;
+    using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    const auto initCommonControlsEx = reinterpret_cast<InitCommonControlsExFunction>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(commonControls, "InitCommonControlsEx")));
     const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&classes);
+    if (initCommonControlsEx != nullptr) initCommonControlsEx(&classes);
+}
+
+WindowClass RegisterClasses(HINSTANCE instance) {
+    RegisterCommonControlClasses();
     return WindowClass(Win32Window::ClassDescription(instance));
 }
 
