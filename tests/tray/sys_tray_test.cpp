@@ -102,6 +102,22 @@ TEST_F(SysTrayTest, ShowingAddsOneIconWithTheRecordOfThisComponent) {
     EXPECT_EQ(desktop.TrayIcons().size(), 1u);
 }
 
+// A balloon needs the icon on screen; a click on it is an event of its own,
+// no mouse click.
+TEST_F(SysTrayTest, ABalloonShowsOnlyFromAVisibleIconAndItsClickIsReported) {
+    tray->OnBalloonClick = [this](vcl::TComponent* sender) { Log(sender, "balloon click", 0, 0); };
+    const platform::Balloon balloon{"Title", "Text", platform::BalloonIcon::Warning};
+    EXPECT_FALSE(tray->ShowBalloon(balloon));
+    EXPECT_TRUE(desktop.Balloons().empty());
+    tray->SetVisible(true);
+    EXPECT_TRUE(tray->ShowBalloon(balloon));
+    ASSERT_EQ(desktop.Balloons().size(), 1u);
+    EXPECT_EQ(desktop.Balloons()[0].window, tray->NotifyWindow());
+    EXPECT_EQ(desktop.Balloons()[0].balloon.text, "Text");
+    desktop.ClickBalloon();
+    EXPECT_EQ(events, (std::vector<std::string>{"balloon click @0,0"}));
+}
+
 TEST_F(SysTrayTest, HidingDeletesTheIconOnceAndHidingAgainDoesNothing) {
     tray->SetVisible(false);
     EXPECT_TRUE(desktop.NotifyCalls().empty());
