@@ -41,9 +41,8 @@ protected:
         marker = downloads / (std::string(PlantedName) + ".dll.loaded");
 
         session = std::make_unique<e2e::DesktopSession>(folder.Path(), 1024, 768);
-        e2e::Run({"wine", "reg", "add", "HKCU\\Software\\Wine\\AppDefaults\\tivalo.exe\\DllOverrides", "/v",
-                  PlantedName, "/d", "native,builtin", "/f"},
-                 session->Environment());
+        session->RunWineTool({"reg", "add", "HKCU\\Software\\Wine\\AppDefaults\\tivalo.exe\\DllOverrides", "/v",
+                              PlantedName, "/d", "native,builtin", "/f"});
         session->StartProgramInPlace(program);
         session->Focus(session->MainWindow());
     }
