@@ -87,8 +87,9 @@ public:
     // null.
     virtual std::unique_ptr<InstanceClaim> ClaimInstance(const std::string& name,
                                                          std::function<void()> onAnotherStart) = 0;
-    // Asks the system to let the session end, and to wait with it while the
-    // returned block lives; made and ended on the user-interface thread.
+    // Should the user's session end while the returned block lives, the
+    // system lists `reason` for the program and waits; the end itself is
+    // never refused. Made and ended on the user-interface thread.
     virtual std::unique_ptr<SessionEndBlock> KeepSessionFromEnding(const std::string& reason) = 0;
     // `onSessionEnd` runs on the user-interface thread when the session ends;
     // once it returns the system may end the program at any moment. A
