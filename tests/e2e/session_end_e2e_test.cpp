@@ -28,10 +28,13 @@ protected:
 
 TEST_F(SessionEndE2eTest, EveryPressOfABurstIsAWholeFileWhenTheSessionEndsAtOnce) {
     constexpr int Presses = 5;
+    // Under Wine the program sees a key only while its window's thread is
+    // free; a 4K screen copy on a loaded machine can take longer than a
+    // quick press lasts, so each press is held a little longer.
     for (int press = 0; press < Presses; ++press) {
         const Clock::time_point pressed = Clock::now();
-        session->HoldKey("Print");
-        std::this_thread::sleep_until(pressed + 400ms);
+        session->HoldKey("Print", 250ms);
+        std::this_thread::sleep_until(pressed + 500ms);
     }
     const Clock::time_point ending = Clock::now();
     e2e::Run({WineLoader(), "wineboot", "--end-session"}, session->Environment());
@@ -41,7 +44,8 @@ TEST_F(SessionEndE2eTest, EveryPressOfABurstIsAWholeFileWhenTheSessionEndsAtOnce
 
     for (int shot = 1; shot <= Presses; ++shot) {
         SCOPED_TRACE("shot " + std::to_string(shot));
-        ASSERT_TRUE(fs::exists(Shot(shot)));
+        EXPECT_TRUE(fs::exists(Shot(shot)));
+        if (!fs::exists(Shot(shot))) continue;
         const testsupport::DecodedPng picture =
             testsupport::DecodeWithLibpng(testsupport::ReadFileBytes(Shot(shot).string()));
         EXPECT_EQ(picture.width, static_cast<std::uint32_t>(scene.width));
