@@ -68,11 +68,14 @@ void CaptureSaver::EndSessionBlockWhenIdle() {
     if (idle) FSessionEndBlock.reset();
 }
 
+void CaptureSaver::Report() {
+    if (!FReporting) ReportInTurn();
+    EndSessionBlockWhenIdle();
+}
+
 // One save at a time is taken, so that saves done while a report runs come
 // after it, in order.
-void CaptureSaver::Report() {
-    EndSessionBlockWhenIdle();
-    if (FReporting) return;
+void CaptureSaver::ReportInTurn() {
     struct Reporting {
         bool& flag;
         explicit Reporting(bool& reporting) : flag(reporting) { flag = true; }

@@ -61,6 +61,7 @@ public:
 
 private:
     void Work();
+    void ReportInTurn();
     void WaitUntilSaved();
     void EndSessionBlockWhenIdle();
 

@@ -38,7 +38,8 @@ TEST_F(SessionEndE2eTest, EveryPressOfABurstIsAWholeFileWhenTheSessionEndsAtOnce
     }
     const Clock::time_point ending = Clock::now();
     e2e::Run({WineLoader(), "wineboot", "--end-session"}, session->Environment());
-    const long endMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ending).count());
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ending);
+    const long endMs = static_cast<long>(took.count());
     std::printf("the end of the session took %ld ms; the program %s\n", endMs,
                 session->ProgramRunning() ? "still runs" : "has ended");
 
