@@ -75,6 +75,9 @@ public:
     // Waits for every capture still being saved and reports each, as
     // "Quit" does before the program ends.
     void FinishSaves() { FSaver.Finish(); }
+    // The user's session ends: nothing more is captured, and every capture
+    // still waiting is written before the system may end the program.
+    void FinishBeforeSessionEnd();
     void RegHotkey(const std::string& atomName, std::int32_t& hotkeyId, const vcl::THotKey& hotKey);
 
     void ShotScreen(core::TBitmap& screen);
@@ -109,9 +112,11 @@ private:
     std::string FAppDir;
     std::int32_t FShotNumber = 0;
     std::int32_t FHotkeyId = 0;
+    bool FCapturing = true;  // until "Quit" or the end of the session
     // Selectors have no owner component: they live as long as the program.
     std::vector<std::unique_ptr<selector::TForm53>> FSelectors;
     std::unique_ptr<platform::InstanceClaim> FInstance;
+    std::unique_ptr<platform::SessionWatch> FSessionWatch;
     // Last, so that it is gone, every capture saved, before the windows go.
     CaptureSaver FSaver;
 };

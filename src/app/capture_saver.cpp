@@ -3,9 +3,16 @@
 #include <utility>
 
 namespace app {
+namespace {
+
+// What the system lists for the program when the session ends while it saves.
+constexpr const char* SessionEndReason = "Saving screenshots";
+
+}  // namespace
 
 CaptureSaver::CaptureSaver(platform::Application& application, std::uint64_t budget, SaveFunction save, ReportFunction report)
-    : FSave(std::move(save)),
+    : FApplication(application),
+      FSave(std::move(save)),
       FReport(std::move(report)),
       FBudget(budget),
       FSignal(application.CreateThreadSignal([this] { Report(); })),
@@ -21,6 +28,7 @@ CaptureSaver::~CaptureSaver() {
 }
 
 void CaptureSaver::Queue(PendingCapture capture) {
+    if (!FSessionEndBlock) FSessionEndBlock = FApplication.KeepSessionFromEnding(SessionEndReason);
     std::unique_lock<std::mutex> lock(FLock);
     FChanged.wait(lock, [&] { return FBytesWaiting == 0 || FBytesWaiting + capture.pixelBytes <= FBudget; });
     const std::uint64_t bytes = capture.pixelBytes;
@@ -31,20 +39,57 @@ void CaptureSaver::Queue(PendingCapture capture) {
 }
 
 void CaptureSaver::Finish() {
+    WaitUntilSaved();
+    Report();
+}
+
+void CaptureSaver::FinishUnreported() {
+    WaitUntilSaved();
+    const std::lock_guard<std::mutex> guard(FLock);
+    FDone.clear();
+}
+
+void CaptureSaver::WaitUntilSaved() {
     {
         std::unique_lock<std::mutex> lock(FLock);
         FChanged.wait(lock, [this] { return FWaiting.empty(); });
     }
-    Report();
+    FSessionEndBlock.reset();
+}
+
+// Queue makes the block on this same thread, so none can come between the
+// look and the end.
+void CaptureSaver::EndSessionBlockWhenIdle() {
+    bool idle = false;
+    {
+        const std::lock_guard<std::mutex> guard(FLock);
+        idle = FWaiting.empty();
+    }
+    if (idle) FSessionEndBlock.reset();
 }
 
 void CaptureSaver::Report() {
-    std::list<Entry> done;
-    {
-        const std::lock_guard<std::mutex> guard(FLock);
-        done.splice(done.end(), FDone);
+    if (!FReporting) ReportInTurn();
+    EndSessionBlockWhenIdle();
+}
+
+// One save at a time is taken, so that saves done while a report runs come
+// after it, in order.
+void CaptureSaver::ReportInTurn() {
+    struct Reporting {
+        bool& flag;
+        explicit Reporting(bool& reporting) : flag(reporting) { flag = true; }
+        ~Reporting() { flag = false; }
+    } reporting(FReporting);
+    for (;;) {
+        std::list<Entry> next;
+        {
+            const std::lock_guard<std::mutex> guard(FLock);
+            if (FDone.empty()) return;
+            next.splice(next.end(), FDone, FDone.begin());
+        }
+        FReport(next.front().capture, next.front().error);
     }
-    for (const Entry& entry : done) FReport(entry.capture, entry.error);
 }
 
 // Stops only when asked to and nothing is left to save.

@@ -27,15 +27,17 @@ struct PendingCapture {
 
 // One background thread saves the captures in the order they were taken;
 // what each save came to goes back to the user-interface thread through a
-// thread signal, in the same order. Captures waiting to be saved hold at
-// most `budget` bytes of pixels (more only when one capture alone is
-// larger): a capture that would pass it waits for the oldest saves first.
+// thread signal, and is reported there one save at a time, in the same
+// order. Captures waiting to be saved hold at most `budget` bytes of pixels
+// (more only when one capture alone is larger): a capture that would pass it
+// waits for the oldest saves first. While any capture waits or is being
+// saved, the system is asked to wait with the end of the user's session.
 class CaptureSaver {
 public:
     // Runs on the background thread; throws when the save fails.
     using SaveFunction = std::function<void(PendingCapture&)>;
     // Runs on the user-interface thread for each save, in order; `error` is
-    // null when the save worked.
+    // null when the save worked. It may run a message loop (an error box).
     using ReportFunction = std::function<void(const PendingCapture&, std::exception_ptr error)>;
 
     CaptureSaver(platform::Application& application, std::uint64_t budget, SaveFunction save, ReportFunction report);
@@ -49,17 +51,26 @@ public:
     void Queue(PendingCapture capture);
     // Waits until every capture handed over is saved, then reports them.
     void Finish();
-    // Reports the saves done so far (the signal's work).
+    // Waits until every capture handed over is saved, and drops their
+    // reports: the session ends, and nobody would see them.
+    void FinishUnreported();
+    // Reports the saves done so far, one after another. Called while a
+    // report runs (from an error box's message loop), it leaves them to that
+    // one, which reports them in turn once its own is done.
     void Report();
 
 private:
     void Work();
+    void ReportInTurn();
+    void WaitUntilSaved();
+    void EndSessionBlockWhenIdle();
 
     struct Entry {
         PendingCapture capture;
         std::exception_ptr error;
     };
 
+    platform::Application& FApplication;
     SaveFunction FSave;
     ReportFunction FReport;
     const std::uint64_t FBudget;
@@ -71,6 +82,9 @@ private:
     std::list<Entry> FDone;
     std::uint64_t FBytesWaiting = 0;
     bool FStopping = false;
+    // Used on the user-interface thread only.
+    bool FReporting = false;
+    std::unique_ptr<platform::SessionEndBlock> FSessionEndBlock;
     std::unique_ptr<platform::ThreadSignal> FSignal;
     std::thread FWorker;
 };

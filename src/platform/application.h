@@ -41,6 +41,21 @@ public:
     virtual ~InstanceClaim() = default;
 };
 
+// The system waits while this lives when the user's session ends (sign-out,
+// shutdown, restart), showing the reason it was made with for the program.
+// Where the system cannot show it (Wine), it does nothing: the program
+// carries on either way.
+class SessionEndBlock {
+public:
+    virtual ~SessionEndBlock() = default;
+};
+
+// Whoever hears that the user's session ends, for as long as this lives.
+class SessionWatch {
+public:
+    virtual ~SessionWatch() = default;
+};
+
 class Application {
 public:
     virtual ~Application() = default;
@@ -73,6 +88,14 @@ public:
     // null.
     virtual std::unique_ptr<InstanceClaim> ClaimInstance(const std::string& name,
                                                          std::function<void()> onAnotherStart) = 0;
+    // Should the user's session end while the returned block lives, the
+    // system lists `reason` for the program and waits; the end itself is
+    // never refused. Made and ended on the user-interface thread.
+    virtual std::unique_ptr<SessionEndBlock> KeepSessionFromEnding(const std::string& reason) = 0;
+    // `onSessionEnd` runs on the user-interface thread when the session ends;
+    // once it returns the system may end the program at any moment. A
+    // cancelled end (the user or another program refused it) runs nothing.
+    virtual std::unique_ptr<SessionWatch> WatchSessionEnd(std::function<void()> onSessionEnd) = 0;
 };
 
 }  // namespace platform

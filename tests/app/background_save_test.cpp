@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "program_fixture.h"
 
@@ -60,6 +62,7 @@ TEST_F(BackgroundSaveTest, TheCaptionFollowsEachSaveAsItLands) {
     }
     EXPECT_EQ(desktop.Caption(form->Handle()), last);
     EXPECT_TRUE(Exists(OutputFile("screen005.png")));
+    EXPECT_TRUE(desktop.BlockReasons().empty()) << "the session may end without waiting once all is saved";
 }
 
 TEST_F(BackgroundSaveTest, AFailedSaveInTheQueueShowsItsBoxAndTheOthersAreSaved) {
@@ -89,10 +92,42 @@ TEST_F(BackgroundSaveTest, PressOrderIsWriteOrderForTheSameName) {
     EXPECT_EQ(ColourOf("screen001.png"), 0x222222u);
 }
 
-// "Quit" waits for the saves still in progress before the program ends.
-TEST_F(BackgroundSaveTest, QuitSavesEveryPendingCaptureFirst) {
+// Saves that land while an error box is open wait for it to close: the
+// reports run one at a time in press order, whatever box's loop hears of them.
+TEST_F(BackgroundSaveTest, ReportsWaitForAnOpenErrorBoxAndFollowInPressOrder) {
+    for (const char* name : {"screen001.png", "screen003.png"}) std::filesystem::create_directories(OutputFile(name));
+    desktop.HoldFileCreation(true);
+    PressOnly();
+    PressOnly();
+    std::vector<std::string> captionsAtBoxes;
+    desktop.DuringModalLoop = [&] {
+        captionsAtBoxes.push_back(desktop.Caption(form->Handle()));
+        if (captionsAtBoxes.size() > 1) return;
+        // Two more presses while the first box is open; its loop then runs
+        // the saver's signal (FinishSaves waits for the saves first, so that
+        // the test does not race the saver).
+        PressOnly();
+        PressOnly();
+        form->FinishSaves();
+    };
+    desktop.HoldFileCreation(false);
+    form->FinishSaves();
+    const std::string denied = "\". Access is denied.";
+    EXPECT_EQ(ErrorTexts(), (std::vector<std::string>{
+                                "Cannot create file \"C:\\Program Files\\Tivalo\\Output\\screen001.png" + denied,
+                                "Cannot create file \"C:\\Program Files\\Tivalo\\Output\\screen003.png" + denied}));
+    for (const sim::MessageBoxRecord& box : desktop.MessageBoxes()) EXPECT_EQ(box.openBeneath, 0) << box.text;
+    EXPECT_EQ(captionsAtBoxes, (std::vector<std::string>{"Tivalo", "Brendal, saved: screen002.png"}));
+    EXPECT_EQ(desktop.Caption(form->Handle()), "Brendal, saved: screen004.png") << "the newest file";
+}
+
+// "Quit" stops capturing, then saves and reports everything still waiting,
+// a failure with its box; a press while that box is open captures nothing.
+TEST_F(BackgroundSaveTest, QuitStopsCapturingThenSavesAndReportsEveryPendingCapture) {
+    std::filesystem::create_directories(OutputFile("screen002.png"));
     desktop.HoldFileCreation(true);
     for (int press = 0; press < 3; ++press) PressOnly();
+    desktop.DuringModalLoop = [&] { PressOnly(); };
     std::thread slowDisk([&] {
         std::this_thread::sleep_for(100ms);
         desktop.HoldFileCreation(false);
@@ -100,9 +135,57 @@ TEST_F(BackgroundSaveTest, QuitSavesEveryPendingCaptureFirst) {
     form->PopupMenu1.Items[1].Click(application);
     slowDisk.join();
     EXPECT_TRUE(desktop.Terminated());
-    for (const char* name : {"screen001.png", "screen002.png", "screen003.png"})
-        EXPECT_TRUE(Exists(OutputFile(name))) << name;
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"Cannot create file \"C:\\Program Files\\Tivalo\\Output\\"
+                                                     "screen002.png\". Access is denied."});
+    for (const char* name : {"screen001.png", "screen003.png"}) EXPECT_TRUE(Exists(OutputFile(name))) << name;
     EXPECT_EQ(desktop.Caption(form->Handle()), "Brendal, saved: screen003.png");
+    form.reset();  // the program ends
+    EXPECT_FALSE(Exists(OutputFile("screen004.png")));
+}
+
+// At the end of the session every capture still waiting is saved before the
+// program returns to the system, and a failure shows no box that would hold
+// up the end; the reason listed meanwhile goes, and nothing more is captured.
+TEST_F(BackgroundSaveTest, TheEndOfTheSessionWritesEveryWaitingCaptureFirst) {
+    std::filesystem::create_directories(OutputFile("screen002.png"));
+    desktop.HoldFileCreation(true);
+    const sim::Rgb colours[] = {0x102030, 0x405060, 0x708090};
+    for (const sim::Rgb colour : colours) {
+        desktop.SetDesktopColor(colour);
+        PressOnly();
+    }
+    EXPECT_EQ(desktop.BlockReasons(), std::vector<std::string>{"Saving screenshots"});
+    std::thread slowDisk([&] {
+        std::this_thread::sleep_for(100ms);
+        desktop.HoldFileCreation(false);
+    });
+    desktop.EndSession();
+    const bool thirdSaved = Exists(OutputFile("screen003.png"));  // before the program may be ended
+    slowDisk.join();
+    EXPECT_EQ(desktop.ListedBlockReasons(), std::vector<std::string>{"Saving screenshots"});
+    ASSERT_TRUE(thirdSaved);
+    EXPECT_EQ(ColourOf("screen001.png"), colours[0]);
+    EXPECT_EQ(ColourOf("screen003.png"), colours[2]);
+    EXPECT_TRUE(desktop.BlockReasons().empty());
+    EXPECT_TRUE(ErrorTexts().empty());
+    PressOnly();
+    desktop.DispatchMessages();
+    EXPECT_EQ(form->ShotNumber(), 3);
+    form.reset();
+    EXPECT_FALSE(Exists(OutputFile("screen004.png")));
+}
+
+// A cancelled end changes nothing: the saves and the captures go on.
+TEST_F(BackgroundSaveTest, ACancelledEndOfTheSessionGoesOn) {
+    desktop.HoldFileCreation(true);
+    PressOnly();
+    desktop.EndSession(true);
+    EXPECT_EQ(desktop.ListedBlockReasons(), std::vector<std::string>{"Saving screenshots"});
+    desktop.HoldFileCreation(false);
+    PressOnly();
+    form->FinishSaves();
+    EXPECT_EQ(desktop.Caption(form->Handle()), "Brendal, saved: screen002.png");
+    EXPECT_TRUE(desktop.BlockReasons().empty());
 }
 
 }  // namespace

@@ -154,6 +154,22 @@ TEST_F(KeyboardTimersTest, ErrorBoxesRecordAndRunTheModalLoopNested) {
     EXPECT_TRUE(first.errorIcon);
     EXPECT_TRUE(first.okButton);
     EXPECT_EQ(desktop.MessageBoxes()[1].text, "second");
+    EXPECT_EQ(first.openBeneath, 0);
+    EXPECT_EQ(desktop.MessageBoxes()[1].openBeneath, 1) << "the second opened over the first";
+}
+
+// As Windows' message box, the box's own loop runs what waits and the timers
+// before the user closes it; a box opened after it has closed lies over none.
+TEST_F(KeyboardTimersTest, AnErrorBoxRunsSignalsAndTimersWhileOpen) {
+    std::vector<std::string> log;
+    auto signal = desktop.App().CreateThreadSignal([&] { log.push_back("signal"); });
+    auto timer = desktop.App().CreateTimer(1, [&] { log.push_back("tick"); });
+    desktop.DuringModalLoop = [&] { log.push_back("user"); };
+    signal->Raise();
+    desktop.App().ShowErrorBox("Tivalo", "first");
+    EXPECT_EQ(log, (std::vector<std::string>{"signal", "tick", "user"}));
+    desktop.App().ShowErrorBox("Tivalo", "second");
+    EXPECT_EQ(desktop.MessageBoxes()[1].openBeneath, 0);
 }
 
 TEST_F(KeyboardTimersTest, TheModalLoopHookMayReplaceItself) {

@@ -164,6 +164,44 @@ std::unique_ptr<platform::InstanceClaim> SimApplication::ClaimInstance(const std
     return nullptr;
 }
 
+// The reason goes with the application's window: one a window, the newest kept.
+std::unique_ptr<platform::SessionEndBlock> SimApplication::KeepSessionFromEnding(const std::string& reason) {
+    FState.blockReasons[ApplicationWindowHandle] = reason;
+    return std::make_unique<TableEntry<platform::SessionEndBlock, decltype(FState.blockReasons)>>(
+        FState.blockReasons, ApplicationWindowHandle);
+}
+
+std::unique_ptr<platform::SessionWatch> SimApplication::WatchSessionEnd(std::function<void()> onSessionEnd) {
+    const int id = FState.nextSessionWatch++;
+    FState.sessionWatches.emplace(id, std::move(onSessionEnd));
+    return std::make_unique<TableEntry<platform::SessionWatch, decltype(FState.sessionWatches)>>(
+        FState.sessionWatches, id);
+}
+
+// Every program agrees to the query: the program's windows leave it to the
+// default procedure, which agrees. A watch may end while another one runs.
+void SimulatedDesktop::EndSession(bool cancelled) {
+    FState->listedBlockReasons.clear();
+    for (const auto& [window, reason] : FState->blockReasons) FState->listedBlockReasons.push_back(reason);
+    if (cancelled) return;
+    FState->sessionEnded = true;
+    for (auto watch = FState->sessionWatches.begin(); watch != FState->sessionWatches.end();) {
+        const int id = watch->first;
+        const std::function<void()> onSessionEnd = watch->second;
+        onSessionEnd();
+        watch = FState->sessionWatches.upper_bound(id);
+    }
+}
+
+std::vector<std::string> SimulatedDesktop::BlockReasons() const {
+    std::vector<std::string> reasons;
+    for (const auto& [window, reason] : FState->blockReasons) reasons.push_back(reason);
+    return reasons;
+}
+
+const std::vector<std::string>& SimulatedDesktop::ListedBlockReasons() const { return FState->listedBlockReasons; }
+bool SimulatedDesktop::SessionEnded() const { return FState->sessionEnded; }
+
 // Tests dispatch the messages themselves.
 void SimApplication::RunMessageLoop() {}
 void SimApplication::Terminate() { FState.terminated = true; }

@@ -160,6 +160,7 @@ struct DesktopState {
 
     // Timers, signals from other threads and modal loops (modal_loops.cpp).
     std::vector<MessageBoxRecord> messageBoxes;
+    int openMessageBoxes = 0;
     std::vector<PopupMenuRecord> popupMenus;
     std::map<int, std::shared_ptr<const std::function<void()>>> timers;
     std::vector<SimThreadSignal*> signals;
@@ -181,6 +182,13 @@ struct DesktopState {
     std::string executableName;
     bool terminated = false;
     SimFileSystem files;
+
+    // The end of the session (application.cpp).
+    std::map<HWND, std::string> blockReasons;  // by window, one each
+    std::vector<std::string> listedBlockReasons;
+    std::map<int, std::function<void()>> sessionWatches;
+    int nextSessionWatch = 1;
+    bool sessionEnded = false;
 };
 
 // What the program holds for an entry of one of the desktop's tables (a

@@ -130,8 +130,17 @@ void SimApplication::RunModal(platform::NativeWindow&, const std::function<bool(
     if (!finished()) throw std::logic_error("a modal loop was left running with nobody to end it");
 }
 
+// The box's own message loop runs what is posted and signalled, and the
+// timers, while it waits for the user: a report or a tick of the program's
+// may run inside it, and so may another box.
 void SimApplication::ShowErrorBox(const std::string& title, const std::string& text) {
-    FState.messageBoxes.push_back({title, text, true, true});
+    FState.messageBoxes.push_back({title, text, true, true, FState.openMessageBoxes});
+    struct OpenBox {
+        int& count;
+        explicit OpenBox(int& open) : count(open) { ++count; }
+        ~OpenBox() { --count; }
+    } box(FState.openMessageBoxes);
+    FState.desktop.Tick();
     FState.RunModalLoop();
 }
 

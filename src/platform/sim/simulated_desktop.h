@@ -85,6 +85,8 @@ struct MessageBoxRecord {
     std::string text;
     bool errorIcon = true;
     bool okButton = true;
+    // Boxes of the program still open when it opened: it lies over them.
+    int openBeneath = 0;
 };
 
 // One call of the notification area.
@@ -251,8 +253,24 @@ public:
     void Tick(int count = 1);
     // Runs inside every modal loop (message box, move and size loop), where
     // timers keep ticking; in a move or size loop, once the drag path is done.
+    // A message box's own loop has first run one tick (what was posted and
+    // signalled, then the timers) while it waits for the user, as a box that
+    // stays open for a moment does.
     std::function<void()> DuringModalLoop;
     const std::vector<MessageBoxRecord>& MessageBoxes() const;
+
+    // The user's session ends (sign-out, shutdown, restart) as Windows ends
+    // it: every program is asked and agrees (WM_QUERYENDSESSION), the reasons
+    // programs gave to keep it waiting are then listed to the user, and the
+    // user goes on ("Shut down anyway"): the program hears that the session
+    // ends (WM_ENDSESSION), after which Windows may end it at any moment.
+    // `cancelled`: the user chose Cancel instead, and the program hears nothing.
+    void EndSession(bool cancelled = false);
+    // The reasons the program gives now to keep the session from ending, and
+    // those the latest end listed.
+    std::vector<std::string> BlockReasons() const;
+    const std::vector<std::string>& ListedBlockReasons() const;
+    bool SessionEnded() const;
 
     // The mouse over a visible window's client area: moves report MouseMoved,
     // a press activates the window and reports MousePressed at the last move's

@@ -125,6 +125,37 @@ void TellRunningInstance(const std::wstring& name) {
     ::PostMessageW(running, Win32InstanceClaim::AnotherStartMessage(name), 0, 0);
 }
 
+// A reason the system shows for the window when the session ends, and
+// waits for while it stands. Where the system refuses it (Wine does not
+// implement it), there is none, and nothing else changes.
+class Win32SessionEndBlock final : public platform::SessionEndBlock {
+public:
+    Win32SessionEndBlock(HWND window, const std::wstring& reason)
+        : FWindow(window), FShown(::ShutdownBlockReasonCreate(window, reason.c_str()) != FALSE) {}
+    ~Win32SessionEndBlock() override {
+        if (FShown) ::ShutdownBlockReasonDestroy(FWindow);
+    }
+    Win32SessionEndBlock(const Win32SessionEndBlock&) = delete;
+    Win32SessionEndBlock& operator=(const Win32SessionEndBlock&) = delete;
+
+private:
+    HWND FWindow;
+    bool FShown;
+};
+
+class Win32SessionWatch final : public platform::SessionWatch {
+public:
+    Win32SessionWatch(ApplicationWindow& window, std::function<void()> onSessionEnd) : FWindow(window) {
+        FWindow.SetOnSessionEnd(std::move(onSessionEnd));
+    }
+    ~Win32SessionWatch() override { FWindow.SetOnSessionEnd(nullptr); }
+    Win32SessionWatch(const Win32SessionWatch&) = delete;
+    Win32SessionWatch& operator=(const Win32SessionWatch&) = delete;
+
+private:
+    ApplicationWindow& FWindow;
+};
+
 WNDCLASSEXW ApplicationWindowClass(HINSTANCE instance) {
     WNDCLASSEXW description = OwnedWindowClass<ApplicationWindow>(instance, L"TivaloApplication");
     description.hIcon = FirstProgramIcon(instance, ::GetSystemMetrics(SM_CXICON));
@@ -180,6 +211,13 @@ LRESULT ApplicationWindow::HandleMessage(HWND window, UINT message, WPARAM wPara
             return 0;
         case WM_SIZE: Resized(window, wParam); break;
         case WM_CLOSE: PassOnClose(window); return 0;
+        // The session may always end: a block reason, not a refusal, keeps
+        // it waiting while the program has work to finish.
+        case WM_QUERYENDSESSION: return TRUE;
+        // The system ends the process once this returns.
+        case WM_ENDSESSION:
+            if (wParam && FOnSessionEnd) FOnSessionEnd();
+            return 0;
         default: break;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
@@ -275,6 +313,16 @@ std::unique_ptr<platform::InstanceClaim> Win32Application::ClaimInstance(const s
     claim.reset();  // its window has the running one's title
     TellRunningInstance(wide);
     return nullptr;
+}
+
+// On the application's window, which lives as long as the program and, unlike
+// the forms, is never recreated.
+std::unique_ptr<platform::SessionEndBlock> Win32Application::KeepSessionFromEnding(const std::string& reason) {
+    return std::make_unique<Win32SessionEndBlock>(FWindow.Hwnd(), Widen(reason));
+}
+
+std::unique_ptr<platform::SessionWatch> Win32Application::WatchSessionEnd(std::function<void()> onSessionEnd) {
+    return std::make_unique<Win32SessionWatch>(FWindow, std::move(onSessionEnd));
 }
 
 platform::OsVersion SystemVersion() {

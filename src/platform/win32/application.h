@@ -2,6 +2,8 @@
 // signals from other threads, the application's window and icon.
 #pragma once
 
+#include <functional>
+
 #include "platform/application.h"
 #include "platform/win32/desktop_windows.h"
 #include "platform/win32/timer.h"
@@ -21,6 +23,8 @@ public:
     ApplicationWindow& operator=(const ApplicationWindow&) = delete;
 
     HWND Hwnd() const noexcept { return FHandle.get(); }
+    // Runs when the user's session ends; none: nothing does.
+    void SetOnSessionEnd(std::function<void()> onSessionEnd) { FOnSessionEnd = std::move(onSessionEnd); }
     void SetTitle(const std::string& title);
     void Show();  // restores it when minimised
     void Hide();
@@ -34,6 +38,7 @@ private:
     WindowClass FClass;
     UniqueWindow FHandle;
     bool FMinimized = false;
+    std::function<void()> FOnSessionEnd;
 };
 
 class Win32Application final : public platform::Application {
@@ -56,6 +61,8 @@ public:
     platform::OsVersion Version() const override;
     std::unique_ptr<platform::InstanceClaim> ClaimInstance(const std::string& name,
                                                            std::function<void()> onAnotherStart) override;
+    std::unique_ptr<platform::SessionEndBlock> KeepSessionFromEnding(const std::string& reason) override;
+    std::unique_ptr<platform::SessionWatch> WatchSessionEnd(std::function<void()> onSessionEnd) override;
 
 private:
     // One step of a message loop; false once WM_QUIT arrives.
