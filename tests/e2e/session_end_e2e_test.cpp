@@ -18,9 +18,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The loader the session starts Windows programs with.
-std::string WineLoader() { return fs::exists("/usr/lib/wine/wine64") ? "/usr/lib/wine/wine64" : "wine"; }
-
 class SessionEndE2eTest : public e2e::ProgramE2eTest {
 protected:
     SessionEndE2eTest() : ProgramE2eTest(e2e::Scene{3840, 2160, true}) {}
@@ -37,7 +34,7 @@ TEST_F(SessionEndE2eTest, EveryPressOfABurstIsAWholeFileWhenTheSessionEndsAtOnce
         std::this_thread::sleep_until(pressed + 500ms);
     }
     const Clock::time_point ending = Clock::now();
-    e2e::Run({WineLoader(), "wineboot", "--end-session"}, session->Environment());
+    session->RunWineTool({"wineboot", "--end-session"});
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ending);
     const long endMs = static_cast<long>(took.count());
     std::printf("the end of the session took %ld ms; the program %s\n", endMs,
