@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr platform::MoveDurability WrittenThrough = platform::MoveDurability::WrittenThrough;
+
 namespace fs = std::filesystem;
 
 constexpr const char* PathNotFoundMessage = "The system cannot find the path specified.";
@@ -114,7 +116,7 @@ TEST_F(FileSystemTest, AFileIsOpenedWithoutSharing) {
     files.RemoveFile("C:\\held.png");
     EXPECT_TRUE(fs::exists(folder.Path() / "C" / "held.png")) << "an open file is not deleted";
     Write("C:\\other.png", "x");
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\other.png", "C:\\held.png"); }),
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\other.png", "C:\\held.png", WrittenThrough); }),
               "The process cannot access the file because it is being used by another process.");
     first.reset();
     EXPECT_NO_THROW(files.CreateFileStream("C:\\held.png"));
@@ -149,17 +151,17 @@ TEST_F(FileSystemTest, ForceDirectoriesMakesParentsAndIgnoresFailures) {
 TEST_F(FileSystemTest, ReplaceFileMovesOverAnExistingFile) {
     Write("C:\\old.png", "old contents");
     Write("C:\\new.tmp", "new");
-    files.MoveReplacing("C:\\new.tmp", "C:\\old.png");
+    files.MoveReplacing("C:\\new.tmp", "C:\\old.png", WrittenThrough);
     EXPECT_EQ(Read(folder.Path() / "C" / "old.png"), "new");
     EXPECT_FALSE(fs::exists(folder.Path() / "C" / "new.tmp"));
 
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\new.tmp", "C:\\old.png"); }),
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\new.tmp", "C:\\old.png", WrittenThrough); }),
               "The system cannot find the file specified.");
     desktop.MapDrive('D');
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\old.png", "D:\\old.png"); }),
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\old.png", "D:\\old.png", WrittenThrough); }),
               "The system cannot move the file to a different disk drive.");
     files.ForceDirectories("C:\\dir");
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\old.png", "C:\\dir"); }), AccessDeniedMessage);
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\old.png", "C:\\dir", WrittenThrough); }), AccessDeniedMessage);
 }
 
 TEST_F(FileSystemTest, AReadOnlyFileIsNeitherRewrittenNorReplaced) {
@@ -168,7 +170,7 @@ TEST_F(FileSystemTest, AReadOnlyFileIsNeitherRewrittenNorReplaced) {
     fs::permissions(folder.Path() / "C" / "kept.png", write, fs::perm_options::remove);
     Write("C:\\new.tmp", "new");
     EXPECT_EQ(ErrorOf([&] { files.CreateFileStream("C:\\kept.png"); }), AccessDeniedMessage);
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\new.tmp", "C:\\kept.png"); }), AccessDeniedMessage);
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\new.tmp", "C:\\kept.png", WrittenThrough); }), AccessDeniedMessage);
     EXPECT_EQ(Read(folder.Path() / "C" / "kept.png"), "kept");
 }
 
@@ -232,7 +234,7 @@ TEST_F(FileSystemTest, DeviceNamesReachTheDeviceAndMakeNoFileOrFolder) {
     files.ForceDirectories("C:\\AUX\\below");
     EXPECT_EQ(ErrorOf([&] { files.CreateFileStream("C:\\AUX\\below\\a.png"); }), PathNotFoundMessage);
     Write("C:\\a.tmp", "x");
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\a.tmp", "C:\\PRN.png"); }), AccessDeniedMessage);
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\a.tmp", "C:\\PRN.png", WrittenThrough); }), AccessDeniedMessage);
     const fs::path c = folder.Path() / "C";
     for (const fs::path& absent : {c / "NUL", c / "con.txt", c / "Shots" / "COM3.png", c / "lpt1 .log", c / "lpt1",
                                    c / "AUX", c / "PRN.png"})
