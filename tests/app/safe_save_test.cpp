@@ -122,10 +122,12 @@ struct Picture {
         }
         if (decoded.width != static_cast<std::uint32_t>(width) || decoded.height != static_cast<std::uint32_t>(height))
             return false;
-        for (std::uint32_t y = 0; y < decoded.height; ++y)
-            for (std::uint32_t x = 0; x < decoded.width; ++x)
-                if (decoded.Sample(x, y, 0) != red || decoded.Sample(x, y, 1) != green || decoded.Sample(x, y, 2) != blue)
-                    return false;
+        for (std::uint32_t y = 0; y < decoded.height; ++y) {
+            for (std::uint32_t x = 0; x < decoded.width; ++x) {
+                const std::uint16_t pixel[] = {decoded.Sample(x, y, 0), decoded.Sample(x, y, 1), decoded.Sample(x, y, 2)};
+                if (pixel[0] != red || pixel[1] != green || pixel[2] != blue) return false;
+            }
+        }
         return true;
     }
 };

@@ -98,6 +98,14 @@ void WriteHostFile(const fs::path& host, const std::string& content) {
     ::close(descriptor);
 }
 
+// Puts a host folder's entries on the disk, as a move written through is.
+void SyncFolder(const fs::path& host) {
+    const int descriptor = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
 // Overwrites a host file with zeros from `offset` to its end.
 void ZeroFrom(const fs::path& host, std::uint64_t offset) {
     std::error_code error;
@@ -349,11 +357,14 @@ void SimFileSystem::MoveEntry(const std::string& from, const std::string& to, pl
     if (::rename(hostSource.c_str(), hostTarget.c_str()) != 0) FailWithErrno(errno);
     RenameCachedData(hostSource, hostTarget);
     // The journal is written in order: a move written through takes every
-    // earlier one with it.
-    if (writtenThrough)
+    // earlier one with it. The host folder is synced too, so that the move
+    // takes the time the disk takes.
+    if (writtenThrough) {
+        SyncFolder(hostTarget.parent_path());
         FCachedMoves.clear();
-    else
+    } else {
         FCachedMoves.push_back({hostSource, hostTarget, std::move(replaced)});
+    }
 }
 
 void SimFileSystem::RemoveFile(const std::string& path) {
