@@ -32,7 +32,9 @@ public:
     virtual void ForceDirectories(const std::string& path) = 0;
     // Creates or truncates a file, opened for writing without sharing.
     virtual std::unique_ptr<FileStream> CreateFileStream(const std::string& path) = 0;
-    // Moves a file over another, replacing it.
+    // Moves a file over another, replacing it. Moving the data is another
+    // matter: those of a file not flushed may be lost at a power cut, under
+    // either name.
     virtual void MoveReplacing(const std::string& from, const std::string& to, MoveDurability durability) = 0;
     virtual void RemoveFile(const std::string& path) = 0;
     // The system's description of a malformed name, for names the program

@@ -169,8 +169,6 @@ public:
         return count;
     }
 
-    // The host file is synced as well, so that a flush takes the time the
-    // disk takes.
     void FlushToDisk() override {
         FFiles.TakeStep(DiskStep::BeforeFlush);
         if (::fsync(FDescriptor) != 0) FailWithErrno(errno);
@@ -357,8 +355,7 @@ void SimFileSystem::MoveEntry(const std::string& from, const std::string& to, pl
     if (::rename(hostSource.c_str(), hostTarget.c_str()) != 0) FailWithErrno(errno);
     RenameCachedData(hostSource, hostTarget);
     // The journal is written in order: a move written through takes every
-    // earlier one with it. The host folder is synced too, so that the move
-    // takes the time the disk takes.
+    // earlier one with it.
     if (writtenThrough) {
         SyncFolder(hostTarget.parent_path());
         FCachedMoves.clear();

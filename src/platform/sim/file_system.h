@@ -6,7 +6,9 @@
 //
 // The disk keeps what was made durable, as NTFS does at a power cut: data
 // written since a file's last flush and moves not written through are only
-// in the system's cache until then.
+// in the system's cache until then (see CutPower). A flush and a move
+// written through sync the host's file or folder, so that they take the
+// time a disk takes.
 #pragma once
 
 #include <condition_variable>
