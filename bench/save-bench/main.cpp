@@ -211,9 +211,11 @@ void MeasureImage(const fs::path& file, int repeat, sim::SimFileSystem& disk, co
         }
     const double with = Median(times[0]);
     const double without = Median(times[1]);
-    std::printf("%-16s %5ux%-5u %9ju %12.1f %12.1f %10.1f %10.1f %9.3f\n", file.filename().c_str(), image.width,
+    const double flush = Median(flushed.FlushTimes);
+    std::printf("%-16s %5ux%-5u %9ju %12.1f %12.1f %8.3f %9.1f %8.1f\n", file.filename().c_str(), image.width,
                 image.height, static_cast<std::uintmax_t>(fs::file_size(folder / "C" / "flushed.png")), with,
-                without, Median(flushed.FlushTimes), with - without, with / without);
+                without, with / without, flush, 100 * flush / with);
+    std::fflush(stdout);
 }
 
 int Run(const Options& options) {
@@ -221,11 +223,11 @@ int Run(const Options& options) {
     sim::SimFileSystem disk(folder.Path());
     std::printf("save-bench: %d turns each, saving into %s (%s), load average %s\n\n", options.repeat,
                 folder.Path().c_str(), FileSystemKind(folder.Path()).c_str(), LoadAverage().c_str());
-    std::printf("%-16s %11s %9s %12s %12s %10s %10s %9s\n", "image", "size", "bytes", "flushed ms", "unflushed ms",
-                "flush ms", "cost ms", "ratio");
+    std::printf("%-16s %11s %9s %12s %12s %8s %9s %8s\n", "image", "size", "bytes", "flushed ms", "unflushed ms",
+                "ratio", "flush ms", "flush %");
     for (const fs::path& image : options.images) MeasureImage(image, options.repeat, disk, folder.Path());
-    std::printf("\nflushed, unflushed: median wall time of a whole save; flush: median of the flush call alone;\n"
-                "cost: flushed - unflushed; ratio: flushed / unflushed\n"
+    std::printf("\nflushed, unflushed: median wall time of a whole save; ratio: flushed / unflushed;\n"
+                "flush: median time of the flush call alone, and its share of the flushed save's median\n"
                 "load average at the end %s\n",
                 LoadAverage().c_str());
     return 0;

@@ -140,8 +140,8 @@ public:
     // Made with the file system's lock held.
     HostFileStream(int descriptor, fs::path path, SimFileSystem& files)
         : FDescriptor(descriptor), FPath(std::move(path)), FFiles(files) {
-        FFiles.FOpenFiles.insert(FPath);
         FFiles.FFlushedBytes[FPath] = 0;
+        FFiles.FOpenFiles.insert(FPath);
     }
     ~HostFileStream() override {
         ::close(FDescriptor);
@@ -157,11 +157,11 @@ public:
         {
             const std::lock_guard<std::mutex> guard(FFiles.FLock);
             if (FFiles.FPoweredOff) Fail(NotReadyMessage);
+            FFiles.FFlushedBytes.try_emplace(FPath, FWritten);
             if (FFiles.FFreeSpace) {
                 fits = static_cast<std::size_t>(std::min<std::uint64_t>(count, *FFiles.FFreeSpace));
                 *FFiles.FFreeSpace -= fits;
             }
-            FFiles.FFlushedBytes.try_emplace(FPath, FWritten);
         }
         WriteAll(static_cast<const char*>(buffer), fits);
         if (fits < count) Fail(DiskFullMessage);
@@ -288,14 +288,12 @@ void SimFileSystem::TakeStep(DiskStep step) const {
     if (hook) hook(step);
 }
 
-void SimFileSystem::RenameCachedData(const fs::path& from, const fs::path& to) {
-    const auto cached = FFlushedBytes.find(from);
-    if (cached == FFlushedBytes.end()) {
-        FFlushedBytes.erase(to);
-        return;
-    }
-    FFlushedBytes[to] = cached->second;
-    FFlushedBytes.erase(from);
+void SimFileSystem::RenameCachedData(const fs::path& from, fs::path to) noexcept {
+    auto cached = FFlushedBytes.extract(from);
+    FFlushedBytes.erase(to);
+    if (!cached) return;
+    cached.key() = std::move(to);
+    FFlushedBytes.insert(std::move(cached));
 }
 
 void SimFileSystem::CutPower() {
@@ -350,17 +348,23 @@ void SimFileSystem::MoveEntry(const std::string& from, const std::string& to, pl
     if (fs::is_directory(hostSource, error) || fs::is_directory(hostTarget, error)) Fail(AccessDeniedMessage);
     if (IsOpen(hostSource) || IsOpen(hostTarget)) Fail(SharingViolationMessage);
     if (IsReadOnly(hostTarget)) Fail(AccessDeniedMessage);
-    const bool writtenThrough = durability == platform::MoveDurability::WrittenThrough;
-    std::optional<std::string> replaced = writtenThrough ? std::nullopt : HostContent(hostTarget);
+    // What may need memory comes first: once the file is moved, nothing fails.
+    std::optional<CachedMove> undo;
+    if (durability == platform::MoveDurability::Cached) {
+        undo = CachedMove{hostSource, hostTarget, HostContent(hostTarget)};
+        FCachedMoves.reserve(FCachedMoves.size() + 1);
+    }
+    fs::path newName = hostTarget;
+    const fs::path folder = hostTarget.parent_path();
     if (::rename(hostSource.c_str(), hostTarget.c_str()) != 0) FailWithErrno(errno);
-    RenameCachedData(hostSource, hostTarget);
+    RenameCachedData(hostSource, std::move(newName));
     // The journal is written in order: a move written through takes every
     // earlier one with it.
-    if (writtenThrough) {
-        SyncFolder(hostTarget.parent_path());
-        FCachedMoves.clear();
+    if (undo) {
+        FCachedMoves.push_back(std::move(*undo));
     } else {
-        FCachedMoves.push_back({hostSource, hostTarget, std::move(replaced)});
+        SyncFolder(folder);
+        FCachedMoves.clear();
     }
 }
 

@@ -84,7 +84,7 @@ private:
     void TakeStep(DiskStep step) const;
     void MoveEntry(const std::string& from, const std::string& to, platform::MoveDurability durability);
     // With the lock held: the durability of a file's data follows it to its new name.
-    void RenameCachedData(const std::filesystem::path& from, const std::filesystem::path& to);
+    void RenameCachedData(const std::filesystem::path& from, std::filesystem::path to) noexcept;
 
     std::filesystem::path FRoot;
     WinPath FCurrentFolder;
