@@ -124,8 +124,9 @@ struct Picture {
             return false;
         for (std::uint32_t y = 0; y < decoded.height; ++y) {
             for (std::uint32_t x = 0; x < decoded.width; ++x) {
-                const std::uint16_t pixel[] = {decoded.Sample(x, y, 0), decoded.Sample(x, y, 1), decoded.Sample(x, y, 2)};
-                if (pixel[0] != red || pixel[1] != green || pixel[2] != blue) return false;
+                const bool same = decoded.Sample(x, y, 0) == red && decoded.Sample(x, y, 1) == green &&
+                                  decoded.Sample(x, y, 2) == blue;
+                if (!same) return false;
             }
         }
         return true;
@@ -156,7 +157,7 @@ TEST_F(SafeSaveTest, APowerCutAtAnyStepLeavesTheEarlierFileOrTheNewOneWholeAndTh
     const struct {
         const char* step;
         std::optional<DiskStep> cutAt;  // none: once the save returned
-        Left left;
+        Left left;  // over an earlier file; under a new name, nothing in its place
     } cases[] = {
         {"while writing", DiskStep::AfterWrite, Left::Earlier},
         {"before the flush", DiskStep::BeforeFlush, Left::Earlier},
