@@ -1,5 +1,7 @@
 // The capture path as the program runs it, against libpng writing the same
 // screen pixels to a file.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -86,6 +88,9 @@ public:
         png_init_io(writer.Png(), file.get());
         if (!writer.WriteBgr(FWidth, static_cast<std::uint32_t>(FRows.size()), 4, FRows.data()))
             throw std::runtime_error("libpng failed to encode");
+        // On the disk, as ours is when its save returns.
+        if (std::fflush(file.get()) != 0 || ::fsync(::fileno(file.get())) != 0)
+            throw std::runtime_error("cannot flush " + FOutputPath.string());
     }
 
 private:

@@ -16,8 +16,11 @@ namespace {
     throw core::EWriteError(core::Format("Cannot write file \"%s\". %s", {target, reason}));
 }
 
+// Writes the graphic and flushes it to the disk: once the temporary file is
+// moved over the target, a power cut must not leave the target empty or
+// holding zeros, as a file whose data were still cached can be.
 void WriteTemporary(core::TGraphic& graphic, platform::FileSystem& files, const std::string& temporary, const std::string& target) {
-    std::unique_ptr<core::TStream> stream;
+    std::unique_ptr<platform::FileStream> stream;
     try {
         stream = files.CreateFileStream(temporary);
     } catch (const core::EOSError& error) {
@@ -25,6 +28,7 @@ void WriteTemporary(core::TGraphic& graphic, platform::FileSystem& files, const 
     }
     try {
         graphic.SaveToStream(*stream);
+        stream->FlushToDisk();
     } catch (const core::EOSError& error) {
         CannotWrite(target, error.Message());
     } catch (const core::EWriteError& error) {
@@ -51,7 +55,7 @@ void SaveGraphicSafely(core::TGraphic& graphic, platform::FileSystem& files, con
     const std::string temporary = TemporaryFileName(target);
     try {
         WriteTemporary(graphic, files, temporary, target);
-        files.MoveReplacing(temporary, target);
+        files.MoveReplacing(temporary, target, platform::MoveDurability::WrittenThrough);
     } catch (const core::EOSError& error) {
         files.RemoveFile(temporary);
         CannotCreate(target, error.Message());

@@ -8,11 +8,14 @@
 
 namespace vcl {
 
-// Writes the graphic to a temporary file beside `fileName` and moves it over
-// `fileName` only when complete, replacing a file of that name. On any
-// failure the temporary file is removed, an existing file is untouched, and
-// the error names the file: "Cannot create file ..." when it cannot be
-// created or replaced, "Cannot write file ..." when writing fails.
+// Writes the graphic to a temporary file beside `fileName`, flushes it to the
+// disk and moves it over `fileName` only when complete, replacing a file of
+// that name; the move is written through. A power cut at any moment leaves
+// the earlier file or the new one whole, and the new one once this returns.
+// On any failure the temporary file is removed, an existing file is
+// untouched, and the error names the file: "Cannot create file ..." when it
+// cannot be created or replaced, "Cannot write file ..." when writing or
+// flushing fails.
 void SaveGraphicSafely(core::TGraphic& graphic, platform::FileSystem& files, const std::string& fileName);
 
 }  // namespace vcl

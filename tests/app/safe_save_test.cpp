@@ -2,13 +2,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
 
-#include "platform/sim/simulated_desktop.h"
-#include "vcl/file_save.h"
+#include "core/memory_dib.h"
 #include "core/sysutils.h"
+#include "platform/sim/simulated_desktop.h"
+#include "png/png_image.h"
 #include "support/error_message.h"
+#include "support/libpng_decoder.h"
 #include "support/png_chunks.h"
 #include "support/test_folder.h"
+#include "vcl/file_save.h"
 
 namespace {
 
@@ -85,6 +91,119 @@ TEST_F(SafeSaveTest, AMissingFolderIsReportedWithTheFullPath) {
     EXPECT_EQ(testsupport::MessageOf<core::EFCreateError>(
                   [&] { vcl::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Missing\\a.png"); }),
               "Cannot create file \"C:\\Missing\\a.png\". The system cannot find the path specified.");
+}
+
+// A picture of one colour, imported from a 24-bit bitmap as a capture is.
+struct Picture {
+    int width;
+    int height;
+    std::uint8_t blue, green, red;
+
+    void Import(png::TPNGObject& image) const {
+        auto bits = std::make_unique<core::MemoryDib>(core::DibFormat{width, height, 24});
+        for (int y = 0; y < height; ++y) {
+            for (std::uint8_t* pixel = bits->ScanLine(y); pixel < bits->ScanLine(y) + 3 * width; pixel += 3) {
+                pixel[0] = blue;
+                pixel[1] = green;
+                pixel[2] = red;
+            }
+        }
+        core::TBitmap bitmap(std::move(bits));
+        image.Assign(&bitmap);
+    }
+
+    // Whether libpng decodes the file to this picture.
+    bool IsIn(const std::vector<std::uint8_t>& file) const {
+        testsupport::DecodedPng decoded;
+        try {
+            decoded = testsupport::DecodeWithLibpng(file);
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+        if (decoded.width != static_cast<std::uint32_t>(width) || decoded.height != static_cast<std::uint32_t>(height))
+            return false;
+        for (std::uint32_t y = 0; y < decoded.height; ++y) {
+            for (std::uint32_t x = 0; x < decoded.width; ++x) {
+                const bool same = decoded.Sample(x, y, 0) == red && decoded.Sample(x, y, 1) == green &&
+                                  decoded.Sample(x, y, 2) == blue;
+                if (!same) return false;
+            }
+        }
+        return true;
+    }
+};
+
+const Picture Earlier{40, 30, 0x20, 0x80, 0xE0};
+const Picture Newer{64, 48, 0xF0, 0x10, 0x40};
+
+// What a power cut leaves under the target's name.
+enum class Left { Nothing, Earlier, Newer, Broken };
+
+void PrintTo(Left left, std::ostream* out) {
+    constexpr const char* Names[] = {"nothing", "the earlier file", "the new file", "a broken file"};
+    *out << Names[static_cast<int>(left)];
+}
+
+Left WhatIsLeft(const fs::path& host) {
+    if (!fs::exists(host)) return Left::Nothing;
+    const auto bytes = testsupport::ReadFileBytes(host.string());
+    if (Earlier.IsIn(bytes)) return Left::Earlier;
+    if (Newer.IsIn(bytes)) return Left::Newer;
+    return Left::Broken;
+}
+
+TEST_F(SafeSaveTest, APowerCutAtAnyStepLeavesTheEarlierFileOrTheNewOneWholeAndTheNewOneOnceSaved) {
+    using sim::DiskStep;
+    const struct {
+        const char* step;
+        std::optional<DiskStep> cutAt;  // none: once the save returned
+        Left left;  // over an earlier file; under a new name, nothing in its place
+    } cases[] = {
+        {"while writing", DiskStep::AfterWrite, Left::Earlier},
+        {"before the flush", DiskStep::BeforeFlush, Left::Earlier},
+        {"after the flush", DiskStep::AfterFlush, Left::Earlier},
+        {"before the move", DiskStep::BeforeMove, Left::Earlier},
+        {"after the move", DiskStep::AfterMove, Left::Newer},
+        {"once saved", std::nullopt, Left::Newer},
+    };
+    for (const auto& c : cases) {
+        for (const bool earlierFile : {true, false}) {
+            SCOPED_TRACE(std::string(c.step) + (earlierFile ? ", over an earlier file" : ", a new name"));
+            testsupport::TestFolder folder;
+            sim::SimulatedDesktop machine({}, folder.Path());
+            const fs::path target = machine.HostPath("C:\\Out\\shot.png");
+            fs::create_directories(target.parent_path());
+            if (earlierFile) {
+                png::TPNGObject earlier;
+                Earlier.Import(earlier);
+                core::TMemoryStream bytes;
+                earlier.SaveToStream(bytes);
+                std::ofstream(target, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bytes.Bytes().data()), bytes.Bytes().size());
+            }
+            bool cut = false;
+            machine.OnDiskStep([&](DiskStep step) {
+                if (cut || step != c.cutAt) return;
+                machine.CutPower();
+                cut = true;
+            });
+            png::TPNGObject newer;
+            Newer.Import(newer);
+            bool saved = false;
+            try {
+                vcl::SaveGraphicSafely(newer, machine.Files(), "C:\\Out\\shot.png");
+                saved = true;
+            } catch (const core::Exception&) {
+            }
+            if (!c.cutAt) machine.CutPower();
+            const Left left = WhatIsLeft(target);
+            EXPECT_TRUE(cut || !c.cutAt) << "the step was taken";
+            EXPECT_EQ(left, c.left == Left::Earlier && !earlierFile ? Left::Nothing : c.left);
+            if (saved) {
+                EXPECT_EQ(left, Left::Newer) << "the caption names a file that is there";
+            }
+        }
+    }
 }
 
 }  // namespace

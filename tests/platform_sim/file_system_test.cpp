@@ -5,6 +5,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/sim/simulated_desktop.h"
 #include "core/sysutils.h"
@@ -13,6 +14,9 @@
 #include "support/test_folder.h"
 
 namespace {
+
+constexpr platform::MoveDurability WrittenThrough = platform::MoveDurability::WrittenThrough;
+constexpr platform::MoveDurability Cached = platform::MoveDurability::Cached;
 
 namespace fs = std::filesystem;
 
@@ -29,6 +33,12 @@ protected:
     void Write(const std::string& path, const std::string& text) {
         auto stream = files.CreateFileStream(path);
         ASSERT_EQ(stream->Write(text.data(), text.size()), text.size());
+    }
+
+    void WriteAndFlush(const std::string& path, const std::string& text) {
+        auto stream = files.CreateFileStream(path);
+        stream->WriteBuffer(text.data(), text.size());
+        stream->FlushToDisk();
     }
 
     // The message of the EOSError that `operation` raises.
@@ -122,7 +132,7 @@ TEST_F(FileSystemTest, AFileIsOpenedWithoutSharing) {
     files.RemoveFile("C:\\held.png");
     EXPECT_TRUE(fs::exists(folder.Path() / "C" / "held.png")) << "an open file is not deleted";
     Write("C:\\other.png", "x");
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\other.png", "C:\\held.png"); }),
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\other.png", "C:\\held.png", WrittenThrough); }),
               "The process cannot access the file because it is being used by another process.");
     first.reset();
     EXPECT_NO_THROW(files.CreateFileStream("C:\\held.png"));
@@ -157,17 +167,17 @@ TEST_F(FileSystemTest, ForceDirectoriesMakesParentsAndIgnoresFailures) {
 TEST_F(FileSystemTest, ReplaceFileMovesOverAnExistingFile) {
     Write("C:\\old.png", "old contents");
     Write("C:\\new.tmp", "new");
-    files.MoveReplacing("C:\\new.tmp", "C:\\old.png");
+    files.MoveReplacing("C:\\new.tmp", "C:\\old.png", WrittenThrough);
     EXPECT_EQ(Read(folder.Path() / "C" / "old.png"), "new");
     EXPECT_FALSE(fs::exists(folder.Path() / "C" / "new.tmp"));
 
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\new.tmp", "C:\\old.png"); }),
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\new.tmp", "C:\\old.png", WrittenThrough); }),
               "The system cannot find the file specified.");
     desktop.MapDrive('D');
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\old.png", "D:\\old.png"); }),
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\old.png", "D:\\old.png", WrittenThrough); }),
               "The system cannot move the file to a different disk drive.");
     files.ForceDirectories("C:\\dir");
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\old.png", "C:\\dir"); }), AccessDeniedMessage);
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\old.png", "C:\\dir", WrittenThrough); }), AccessDeniedMessage);
 }
 
 TEST_F(FileSystemTest, AReadOnlyFileIsNeitherRewrittenNorReplaced) {
@@ -176,7 +186,8 @@ TEST_F(FileSystemTest, AReadOnlyFileIsNeitherRewrittenNorReplaced) {
     fs::permissions(folder.Path() / "C" / "kept.png", write, fs::perm_options::remove);
     Write("C:\\new.tmp", "new");
     EXPECT_EQ(ErrorOf([&] { files.CreateFileStream("C:\\kept.png"); }), AccessDeniedMessage);
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\new.tmp", "C:\\kept.png"); }), AccessDeniedMessage);
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\new.tmp", "C:\\kept.png", WrittenThrough); }),
+              AccessDeniedMessage);
     EXPECT_EQ(Read(folder.Path() / "C" / "kept.png"), "kept");
 }
 
@@ -240,7 +251,8 @@ TEST_F(FileSystemTest, DeviceNamesReachTheDeviceAndMakeNoFileOrFolder) {
     files.ForceDirectories("C:\\AUX\\below");
     EXPECT_EQ(ErrorOf([&] { files.CreateFileStream("C:\\AUX\\below\\a.png"); }), PathNotFoundMessage);
     Write("C:\\a.tmp", "x");
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\a.tmp", "C:\\PRN.png"); }), AccessDeniedMessage);
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\a.tmp", "C:\\PRN.png", WrittenThrough); }),
+              AccessDeniedMessage);
     const fs::path c = folder.Path() / "C";
     for (const fs::path& absent : {c / "NUL", c / "con.txt", c / "Shots" / "COM3.png", c / "lpt1 .log", c / "lpt1",
                                    c / "AUX", c / "PRN.png"})
@@ -330,6 +342,92 @@ TEST_F(FileSystemTest, AColonInTheLastNameWritesAStreamOfTheFileBeforeIt) {
         EXPECT_EQ(ErrorOf([&] { files.CreateFileStream(path); }),
                   "The filename, directory name, or volume label syntax is incorrect.")
             << path;
+
+TEST_F(FileSystemTest, APowerCutLosesTheDataNotFlushedAndKeepsTheFilesLength) {
+    std::ofstream(folder.Path() / "C" / "before.png", std::ios::binary) << "there before";
+    WriteAndFlush("C:\\flushed.png", "flushed");
+    Write("C:\\cached.png", "cached");
+    {
+        auto stream = files.CreateFileStream("C:\\partly.png");
+        stream->WriteBuffer("kept", 4);
+        stream->FlushToDisk();
+        stream->WriteBuffer("lost", 4);
+    }
+    WriteAndFlush("C:\\rewritten.png", "first");
+    Write("C:\\rewritten.png", "second!");  // truncated and written again, not flushed
+    Write("C:\\removed.png", "x");
+    files.RemoveFile("C:\\removed.png");
+    desktop.CutPower();
+    const fs::path c = folder.Path() / "C";
+    EXPECT_EQ(Read(c / "before.png"), "there before");
+    EXPECT_EQ(Read(c / "flushed.png"), "flushed");
+    EXPECT_EQ(Read(c / "cached.png"), std::string(6, '\0'));
+    EXPECT_EQ(Read(c / "partly.png"), std::string("kept") + std::string(4, '\0'));
+    EXPECT_EQ(Read(c / "rewritten.png"), std::string(7, '\0'));
+    EXPECT_FALSE(fs::exists(c / "removed.png"));
+}
+
+TEST_F(FileSystemTest, APowerCutUndoesTheMovesNotWrittenThrough) {
+    const fs::path c = folder.Path() / "C";
+    WriteAndFlush("C:\\old.png", "old");
+    WriteAndFlush("C:\\new.tmp", "new");
+    WriteAndFlush("C:\\first.tmp", "first");
+    files.MoveReplacing("C:\\new.tmp", "C:\\old.png", Cached);
+    files.MoveReplacing("C:\\first.tmp", "C:\\fresh.png", Cached);
+    files.MoveReplacing("C:\\old.png", "C:\\again.png", Cached);  // moved on before the cut: undone first
+    EXPECT_EQ(Read(c / "again.png"), "new");
+    desktop.CutPower();
+    EXPECT_EQ(Read(c / "old.png"), "old");
+    EXPECT_EQ(Read(c / "new.tmp"), "new");
+    EXPECT_EQ(Read(c / "first.tmp"), "first");
+    EXPECT_FALSE(fs::exists(c / "fresh.png"));
+    EXPECT_FALSE(fs::exists(c / "again.png"));
+}
+
+TEST_F(FileSystemTest, AMoveWrittenThroughOutlastsAPowerCutWithTheMovesBeforeIt) {
+    const fs::path c = folder.Path() / "C";
+    WriteAndFlush("C:\\a.tmp", "a");
+    WriteAndFlush("C:\\b.tmp", "b");
+    Write("C:\\unflushed.tmp", "data");
+    files.MoveReplacing("C:\\a.tmp", "C:\\a.png", Cached);
+    files.MoveReplacing("C:\\b.tmp", "C:\\b.png", WrittenThrough);
+    files.MoveReplacing("C:\\unflushed.tmp", "C:\\unflushed.png", WrittenThrough);
+    desktop.CutPower();
+    EXPECT_EQ(Read(c / "a.png"), "a") << "the journal is written in order";
+    EXPECT_EQ(Read(c / "b.png"), "b");
+    EXPECT_EQ(Read(c / "unflushed.png"), std::string(4, '\0')) << "a move does not flush the data";
+    EXPECT_FALSE(fs::exists(c / "a.tmp"));
+    EXPECT_FALSE(fs::exists(c / "unflushed.tmp"));
+}
+
+TEST_F(FileSystemTest, AfterAPowerCutNoFileChanges) {
+    Write("C:\\kept.png", "kept");
+    auto open = files.CreateFileStream("C:\\open.png");
+    desktop.CutPower();
+    const std::string notReady = "The device is not ready.";
+    EXPECT_EQ(ErrorOf([&] { open->Write("x", 1); }), notReady);
+    EXPECT_EQ(ErrorOf([&] { open->FlushToDisk(); }), notReady);
+    EXPECT_EQ(ErrorOf([&] { files.CreateFileStream("C:\\new.png"); }), notReady);
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\kept.png", "C:\\moved.png", WrittenThrough); }), notReady);
+    files.RemoveFile("C:\\kept.png");
+    files.ForceDirectories("C:\\Folder");
+    open.reset();
+    const fs::path c = folder.Path() / "C";
+    EXPECT_EQ(Read(c / "open.png"), "");
+    EXPECT_TRUE(fs::exists(c / "kept.png"));
+    EXPECT_FALSE(fs::exists(c / "new.png"));
+    EXPECT_FALSE(fs::exists(c / "Folder"));
+}
+
+TEST_F(FileSystemTest, TheStepsOfWritingAndMovingAreTakenInOrder) {
+    std::vector<sim::DiskStep> steps;
+    desktop.OnDiskStep([&](sim::DiskStep step) { steps.push_back(step); });
+    WriteAndFlush("C:\\a.tmp", "ab");
+    files.MoveReplacing("C:\\a.tmp", "C:\\a.png", WrittenThrough);
+    EXPECT_ANY_THROW(files.MoveReplacing("C:\\missing.tmp", "C:\\a.png", WrittenThrough));
+    using sim::DiskStep;
+    EXPECT_EQ(steps, (std::vector<DiskStep>{DiskStep::AfterWrite, DiskStep::BeforeFlush, DiskStep::AfterFlush,
+                                            DiskStep::BeforeMove, DiskStep::AfterMove, DiskStep::BeforeMove}));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr platform::MoveDurability WrittenThrough = platform::MoveDurability::WrittenThrough;
+
 // What the system itself sees, read through \\?\ so that length is no limit.
 std::wstring Verbatim(const std::string& absolute) { return L"\\\\?\\" + win32::Widen(absolute); }
 
@@ -129,12 +131,28 @@ TEST_F(Win32FileSystemTest, WritesReplacesAndDeletesAtAnyLengthAndInAnyScript) {
         files.ForceDirectories(base);
         Write(base + "\\shot.png", "old");
         Write(base + "\\~shot.png.tmp", "new picture");
-        files.MoveReplacing(base + "\\~shot.png.tmp", base + "\\shot.png");
+        files.MoveReplacing(base + "\\~shot.png.tmp", base + "\\shot.png", WrittenThrough);
         EXPECT_EQ(Content(base + "\\shot.png"), "new picture") << base.size();
         EXPECT_EQ(Content(base + "\\~shot.png.tmp"), "<missing>");
         files.RemoveFile(base + "\\shot.png");
         EXPECT_EQ(Content(base + "\\shot.png"), "<missing>");
         EXPECT_NO_THROW(files.RemoveFile(base + "\\shot.png"));  // failures are not reported
+    }
+}
+
+TEST_F(Win32FileSystemTest, AFlushedStreamGoesOnWriting) {
+    {
+        auto stream = files.CreateFileStream(root + "\\flushed.png");
+        stream->WriteBuffer("flushed", 7);
+        stream->FlushToDisk();
+        stream->WriteBuffer(", then more", 11);
+        stream->FlushToDisk();
+    }
+    EXPECT_EQ(Content(root + "\\flushed.png"), "flushed, then more");
+    for (const auto durability : {platform::MoveDurability::Cached, platform::MoveDurability::WrittenThrough}) {
+        Write(root + "\\new.tmp", durability == WrittenThrough ? "written through" : "cached");
+        files.MoveReplacing(root + "\\new.tmp", root + "\\flushed.png", durability);
+        EXPECT_EQ(Content(root + "\\flushed.png"), durability == WrittenThrough ? "written through" : "cached");
     }
 }
 
@@ -154,12 +172,15 @@ TEST_F(Win32FileSystemTest, FailuresCarryTheSystemsText) {
         {"a file open without sharing", ErrorOf([&] { files.CreateFileStream(root + "\\held.png"); }),
          ERROR_SHARING_VIOLATION},
         {"a file where a folder is", ErrorOf([&] { files.CreateFileStream(root); }), ERROR_ACCESS_DENIED},
-        {"moving a missing file", ErrorOf([&] { files.MoveReplacing(root + "\\none.tmp", root + "\\exists.png"); }),
+        {"moving a missing file",
+         ErrorOf([&] { files.MoveReplacing(root + "\\none.tmp", root + "\\exists.png", WrittenThrough); }),
          ERROR_FILE_NOT_FOUND},
         {"replacing a read-only file",
-         ErrorOf([&] { files.MoveReplacing(root + "\\new.tmp", root + "\\read-only.png"); }), ERROR_ACCESS_DENIED},
+         ErrorOf([&] { files.MoveReplacing(root + "\\new.tmp", root + "\\read-only.png", WrittenThrough); }),
+         ERROR_ACCESS_DENIED},
         {"replacing a file open without sharing",
-         ErrorOf([&] { files.MoveReplacing(root + "\\new.tmp", root + "\\held.png"); }), ERROR_ACCESS_DENIED},
+         ErrorOf([&] { files.MoveReplacing(root + "\\new.tmp", root + "\\held.png", WrittenThrough); }),
+         ERROR_ACCESS_DENIED},
     };
     for (const auto& c : cases) EXPECT_EQ(c.message, win32::SystemErrorText(c.code)) << c.what;
     EXPECT_EQ(Content(root + "\\exists.png"), "x");

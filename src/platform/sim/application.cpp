@@ -112,6 +112,10 @@ void SimulatedDesktop::MapDrive(char letter) { FState->files.MapDrive(letter); }
 void SimulatedDesktop::SetFreeDiskSpace(std::optional<std::uint64_t> bytes) { FState->files.SetFreeSpace(bytes); }
 int SimulatedDesktop::OpenFiles() const { return FState->files.OpenFiles(); }
 void SimulatedDesktop::HoldFileCreation(bool held) { FState->files.HoldFileCreation(held); }
+void SimulatedDesktop::OnDiskStep(std::function<void(DiskStep)> hook) {
+    FState->files.SetDiskStepHook(std::move(hook));
+}
+void SimulatedDesktop::CutPower() { FState->files.CutPower(); }
 
 std::filesystem::path SimulatedDesktop::HostPath(const std::string& windowsPath) const {
     return FState->files.HostPath(windowsPath);

@@ -28,6 +28,7 @@ constexpr const char* BadNetPathMessage = "The network path was not found.";
 constexpr const char* NotSameDeviceMessage = "The system cannot move the file to a different disk drive.";
 constexpr const char* NameTooLongMessage = "The filename or extension is too long.";
 constexpr const char* InvalidParameterMessage = "The parameter is incorrect.";
+constexpr const char* NotReadyMessage = "The device is not ready.";
 
 [[noreturn]] void Fail(const std::string& text) { throw core::EOSError(text); }
 
@@ -110,20 +111,78 @@ fs::path Entry(const fs::path& folder, const std::string& name) {
     return folder / name;
 }
 
+// Reads a whole host file; none when there is no such file.
+std::optional<std::string> HostContent(const fs::path& host) {
+    const int descriptor = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    std::string content;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(descriptor, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<std::size_t>(n));
+    ::close(descriptor);
+    return content;
+}
+
+void WriteHostFile(const fs::path& host, const std::string& content) {
+    const int descriptor = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) return;
+    for (std::size_t written = 0; written < content.size();) {
+        const ssize_t n = ::write(descriptor, content.data() + written, content.size() - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(descriptor);
+}
+
+// Puts a host folder's entries on the disk, as a move written through is.
+void SyncFolder(const fs::path& host) {
+    const int descriptor = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+// Overwrites a host file with zeros from `offset` to its end.
+void ZeroFrom(const fs::path& host, std::uint64_t offset) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(host, error);
+    if (error || size <= offset) return;
+    const int descriptor = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    const std::string zeros(65536, '\0');
+    for (std::uint64_t at = offset; at < size;) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(size - at, zeros.size()));
+        const ssize_t n = ::pwrite(descriptor, zeros.data(), piece, static_cast<off_t>(at));
+        if (n <= 0) break;
+        at += static_cast<std::uint64_t>(n);
+    }
+    ::close(descriptor);
+}
+
+// A device opened as a file (NUL, CON, COM1 ...): it takes the bytes, and
+// no file is made.
+class DeviceStream final : public platform::FileStream {
+public:
+    std::size_t Write(const void*, std::size_t count) override { return count; }
+    void FlushToDisk() override {}
+};
+
+}  // namespace
+
 // A file opened for writing, held without sharing until the stream is gone.
 // A failed write raises the system's error, as a full disk does on Windows.
-class HostFileStream final : public core::TStream {
+class HostFileStream final : public platform::FileStream {
 public:
-    // Made with `lock` held.
-    HostFileStream(int descriptor, fs::path path, std::mutex& lock, std::set<fs::path>& openFiles,
-                   std::optional<std::uint64_t>& freeSpace)
-        : FDescriptor(descriptor), FPath(std::move(path)), FLock(lock), FOpenFiles(openFiles), FFreeSpace(freeSpace) {
-        FOpenFiles.insert(FPath);
+    // Made with the file system's lock held.
+    HostFileStream(int descriptor, fs::path path, SimFileSystem& files)
+        : FDescriptor(descriptor), FPath(std::move(path)), FFiles(files) {
+        FFiles.FFlushedBytes[FPath] = 0;
+        FFiles.FOpenFiles.insert(FPath);
     }
     ~HostFileStream() override {
         ::close(FDescriptor);
-        const std::lock_guard<std::mutex> guard(FLock);
-        FOpenFiles.erase(FPath);
+        const std::lock_guard<std::mutex> guard(FFiles.FLock);
+        FFiles.FOpenFiles.erase(FPath);
     }
     HostFileStream(const HostFileStream&) = delete;
     HostFileStream& operator=(const HostFileStream&) = delete;
@@ -132,44 +191,49 @@ public:
     std::size_t Write(const void* buffer, std::size_t count) override {
         std::size_t fits = count;
         {
-            const std::lock_guard<std::mutex> guard(FLock);
-            if (FFreeSpace) {
-                fits = static_cast<std::size_t>(std::min<std::uint64_t>(count, *FFreeSpace));
-                *FFreeSpace -= fits;
+            const std::lock_guard<std::mutex> guard(FFiles.FLock);
+            if (FFiles.FPoweredOff) Fail(NotReadyMessage);
+            FFiles.FFlushedBytes.try_emplace(FPath, FWritten);
+            if (FFiles.FFreeSpace) {
+                fits = static_cast<std::size_t>(std::min<std::uint64_t>(count, *FFiles.FFreeSpace));
+                *FFiles.FFreeSpace -= fits;
             }
         }
         WriteAll(static_cast<const char*>(buffer), fits);
         if (fits < count) Fail(DiskFullMessage);
+        FFiles.TakeStep(DiskStep::AfterWrite);
         return count;
+    }
+
+    void FlushToDisk() override {
+        FFiles.TakeStep(DiskStep::BeforeFlush);
+        if (::fsync(FDescriptor) != 0) FailWithErrno(errno);
+        {
+            const std::lock_guard<std::mutex> guard(FFiles.FLock);
+            if (FFiles.FPoweredOff) Fail(NotReadyMessage);
+            FFiles.FFlushedBytes.erase(FPath);
+        }
+        FFiles.TakeStep(DiskStep::AfterFlush);
     }
 
 private:
     void WriteAll(const char* bytes, std::size_t count) {
-        std::size_t written = 0;
-        while (written < count) {
-            const ssize_t n = ::write(FDescriptor, bytes + written, count - written);
+        while (count > 0) {
+            const ssize_t n = ::write(FDescriptor, bytes, count);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) FailWithErrno(errno);
             if (n == 0) Fail(DiskFullMessage);
-            written += static_cast<std::size_t>(n);
+            bytes += n;
+            count -= static_cast<std::size_t>(n);
+            FWritten += static_cast<std::uint64_t>(n);
         }
     }
 
     int FDescriptor;
     fs::path FPath;
-    std::mutex& FLock;
-    std::set<fs::path>& FOpenFiles;
-    std::optional<std::uint64_t>& FFreeSpace;
+    SimFileSystem& FFiles;
+    std::uint64_t FWritten = 0;
 };
-
-// A device opened as a file (NUL, CON, COM1 ...): it takes the bytes, and
-// no file is made.
-class DeviceStream final : public core::TStream {
-public:
-    std::size_t Write(const void*, std::size_t count) override { return count; }
-};
-
-}  // namespace
 
 SimFileSystem::SimFileSystem(fs::path root) : FRoot(std::move(root)) {
     FCurrentFolder.drive = 'C';
@@ -234,6 +298,10 @@ void SimFileSystem::MakeFileOfStream(const WinPath& path) {
 }
 
 void SimFileSystem::ForceDirectories(const std::string& path) {
+    {
+        const std::lock_guard<std::mutex> guard(FLock);
+        if (FPoweredOff) return;
+    }
     const WinPath full = FullPath(path, FCurrentFolder);
     std::error_code error;
     const auto valid = [&full](const std::string& name) { return IsValidName(name, full.IsVerbatim()); };
@@ -266,9 +334,45 @@ void SimFileSystem::HoldFileCreation(bool held) {
     FCreationAllowed.notify_all();
 }
 
-std::unique_ptr<core::TStream> SimFileSystem::CreateFileStream(const std::string& path) {
+void SimFileSystem::SetDiskStepHook(std::function<void(DiskStep)> hook) {
+    const std::lock_guard<std::mutex> guard(FLock);
+    FStepHook = std::move(hook);
+}
+
+void SimFileSystem::TakeStep(DiskStep step) const {
+    std::function<void(DiskStep)> hook;
+    {
+        const std::lock_guard<std::mutex> guard(FLock);
+        hook = FStepHook;
+    }
+    if (hook) hook(step);
+}
+
+void SimFileSystem::RenameCachedData(const fs::path& from, fs::path to) noexcept {
+    auto cached = FFlushedBytes.extract(from);
+    FFlushedBytes.erase(to);
+    if (!cached) return;
+    cached.key() = std::move(to);
+    FFlushedBytes.insert(std::move(cached));
+}
+
+void SimFileSystem::CutPower() {
+    const std::lock_guard<std::mutex> guard(FLock);
+    for (auto move = FCachedMoves.rbegin(); move != FCachedMoves.rend(); ++move) {
+        ::rename(move->to.c_str(), move->from.c_str());
+        RenameCachedData(move->to, move->from);
+        if (move->replaced) WriteHostFile(move->to, *move->replaced);
+    }
+    FCachedMoves.clear();
+    for (const auto& [host, flushed] : FFlushedBytes) ZeroFrom(host, flushed);
+    FFlushedBytes.clear();
+    FPoweredOff = true;
+}
+
+std::unique_ptr<platform::FileStream> SimFileSystem::CreateFileStream(const std::string& path) {
     std::unique_lock<std::mutex> lock(FLock);
     FCreationAllowed.wait(lock, [this] { return !FCreationHeld; });
+    if (FPoweredOff) Fail(NotReadyMessage);
     const WinPath full = FullPath(path, FCurrentFolder);
     const fs::path host = Locate(full);
     std::error_code error;
@@ -280,11 +384,19 @@ std::unique_ptr<core::TStream> SimFileSystem::CreateFileStream(const std::string
     if (!StreamOf(full).empty()) MakeFileOfStream(full);
     const int descriptor = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0) FailWithErrno(errno);
-    return std::make_unique<HostFileStream>(descriptor, host, FLock, FOpenFiles, FFreeSpace);
+    return std::make_unique<HostFileStream>(descriptor, host, *this);
 }
 
-void SimFileSystem::MoveReplacing(const std::string& from, const std::string& to) {
+void SimFileSystem::MoveReplacing(const std::string& from, const std::string& to,
+                                  platform::MoveDurability durability) {
+    TakeStep(DiskStep::BeforeMove);
+    MoveEntry(from, to, durability);
+    TakeStep(DiskStep::AfterMove);
+}
+
+void SimFileSystem::MoveEntry(const std::string& from, const std::string& to, platform::MoveDurability durability) {
     const std::lock_guard<std::mutex> guard(FLock);
+    if (FPoweredOff) Fail(NotReadyMessage);
     const WinPath source = FullPath(from, FCurrentFolder);
     const WinPath target = FullPath(to, FCurrentFolder);
     const fs::path hostSource = Locate(source);
@@ -298,15 +410,33 @@ void SimFileSystem::MoveReplacing(const std::string& from, const std::string& to
     if (fs::is_directory(hostSource, error) || fs::is_directory(hostTarget, error)) Fail(AccessDeniedMessage);
     if (IsOpen(hostSource) || IsOpen(hostTarget)) Fail(SharingViolationMessage);
     if (IsReadOnly(hostTarget)) Fail(AccessDeniedMessage);
+    // What may need memory comes first: once the file is moved, nothing fails.
+    std::optional<CachedMove> undo;
+    if (durability == platform::MoveDurability::Cached) {
+        undo = CachedMove{hostSource, hostTarget, HostContent(hostTarget)};
+        FCachedMoves.reserve(FCachedMoves.size() + 1);
+    }
+    fs::path newName = hostTarget;
+    const fs::path folder = hostTarget.parent_path();
     if (::rename(hostSource.c_str(), hostTarget.c_str()) != 0) FailWithErrno(errno);
+    RenameCachedData(hostSource, std::move(newName));
+    // The journal is written in order: a move written through takes every
+    // earlier one with it.
+    if (undo) {
+        FCachedMoves.push_back(std::move(*undo));
+    } else {
+        SyncFolder(folder);
+        FCachedMoves.clear();
+    }
 }
 
 void SimFileSystem::RemoveFile(const std::string& path) {
     try {
         const fs::path host = Locate(FullPath(path, FCurrentFolder));
         const std::lock_guard<std::mutex> guard(FLock);
+        if (FPoweredOff || IsOpen(host)) return;
         // unlink leaves folders alone, as DeleteFile does.
-        if (!IsOpen(host)) ::unlink(host.c_str());
+        if (::unlink(host.c_str()) == 0) FFlushedBytes.erase(host);
     } catch (const core::EOSError&) {
         // Failures are not reported.
     }

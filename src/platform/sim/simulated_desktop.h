@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/file_system.h"
 #include "platform/system.h"
 
 namespace sim {
@@ -169,6 +170,12 @@ public:
     // While held, every file creation waits (a slow disk): saves made on
     // another thread stay in progress until the hold ends.
     void HoldFileCreation(bool held);
+    // Runs at every step of writing and moving a file (see DiskStep), on the
+    // thread that takes it; a test can cut the power there.
+    void OnDiskStep(std::function<void(DiskStep)> hook);
+    // The power fails: the files are left as the disk holds them afterwards
+    // (see SimFileSystem::CutPower), and no file can be changed any more.
+    void CutPower();
     std::filesystem::path HostPath(const std::string& windowsPath) const;
     void SetExecutableName(const std::string& windowsPath);  // default C:\Program Files\Tivalo\tivalo.exe
     void SetDesktopColor(Rgb color);                         // the wallpaper, under every window

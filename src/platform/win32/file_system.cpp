@@ -88,13 +88,17 @@ private:
 };
 
 // A file opened for writing; a write takes all its bytes or raises.
-class Win32FileStream final : public core::TStream {
+class Win32FileStream final : public platform::FileStream {
 public:
     explicit Win32FileStream(FileHandle file) noexcept : FFile(std::move(file)) {}
 
     std::size_t Write(const void* buffer, std::size_t count) override {
         WriteToFile(FFile.Get(), buffer, count);
         return count;
+    }
+
+    void FlushToDisk() override {
+        if (!FlushFileBuffers(FFile.Get())) RaiseLastOSError();
     }
 
 private:
@@ -131,7 +135,7 @@ void Win32FileSystem::ForceDirectories(const std::string& path) {
     }
 }
 
-std::unique_ptr<core::TStream> Win32FileSystem::CreateFileStream(const std::string& path) {
+std::unique_ptr<platform::FileStream> Win32FileSystem::CreateFileStream(const std::string& path) {
     FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) RaiseLastOSError();
@@ -140,12 +144,14 @@ std::unique_ptr<core::TStream> Win32FileSystem::CreateFileStream(const std::stri
 
 // Windows refuses to replace a read-only file; Wine's MoveFileExW replaces
 // it all the same, so the refusal is made here for both.
-void Win32FileSystem::MoveReplacing(const std::string& from, const std::string& to) {
+void Win32FileSystem::MoveReplacing(const std::string& from, const std::string& to,
+                                    platform::MoveDurability durability) {
     const std::wstring target = SystemPath(to);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         RaiseOSError(ERROR_ACCESS_DENIED);
-    if (!MoveFileExW(SystemPath(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const DWORD writeThrough = durability == platform::MoveDurability::WrittenThrough ? MOVEFILE_WRITE_THROUGH : 0;
+    if (!MoveFileExW(SystemPath(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | writeThrough))
         RaiseLastOSError();
 }
 

@@ -10,8 +10,8 @@ public:
     std::string ExpandFileName(const std::string& path) const override;
     std::string InvalidNameText() const override;
     void ForceDirectories(const std::string& path) override;
-    std::unique_ptr<core::TStream> CreateFileStream(const std::string& path) override;
-    void MoveReplacing(const std::string& from, const std::string& to) override;
+    std::unique_ptr<platform::FileStream> CreateFileStream(const std::string& path) override;
+    void MoveReplacing(const std::string& from, const std::string& to, platform::MoveDurability durability) override;
     void RemoveFile(const std::string& path) override;
 };
 
