@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows.h"
+#include "platform/windowing.h"
 #include "platform/win32/window_handles.h"
 
 namespace win32 {
