@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/types.h"
-#include "platform/windows.h"
+#include "platform/windowing.h"
 
 namespace platform {
 

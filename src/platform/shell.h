@@ -10,16 +10,22 @@
 
 namespace platform {
 
-// Which fields of an icon's record count.
-inline constexpr std::uint32_t NotifyMessageField = 1, NotifyIconField = 2, NotifyTipField = 4;
+// Which of an icon's callback message, image and tooltip a call gives; the
+// shell keeps what it has for the others.
+struct NotifyIconParts {
+    bool callbackMessage = false;
+    bool icon = false;
+    bool tip = false;
+    friend bool operator==(const NotifyIconParts&, const NotifyIconParts&) = default;
+};
 
 // One notification-area icon: the window that hears of the mouse over it
-// (the callback message, WParam the identifier, LParam the mouse message),
-// its image and its tooltip.
+// (the callback message, WParam the identifier, LParam one of the Notify*
+// events below), its image and its tooltip.
 struct NotifyIconData {
     core::HWND window = 0;
     std::uint32_t id = 0;
-    std::uint32_t flags = 0;
+    NotifyIconParts valid;
     std::uint32_t callbackMessage = 0;
     core::HICON icon = 0;
     char tip[64] = {};
@@ -27,7 +33,13 @@ struct NotifyIconData {
 
 enum class NotifyAction { Add, Modify, Delete };
 
-// What the callback message's LParam says when the user clicked the icon's balloon.
+// What the callback message's LParam says the user did over the icon: the
+// mouse moved, a button went down or up or was double-clicked, or the user
+// clicked the icon's balloon.
+inline constexpr std::intptr_t NotifyMouseMoved = 0x200;
+inline constexpr std::intptr_t NotifyLeftDown = 0x201, NotifyLeftUp = 0x202, NotifyLeftDoubleClick = 0x203;
+inline constexpr std::intptr_t NotifyRightDown = 0x204, NotifyRightUp = 0x205, NotifyRightDoubleClick = 0x206;
+inline constexpr std::intptr_t NotifyMiddleDown = 0x207, NotifyMiddleUp = 0x208, NotifyMiddleDoubleClick = 0x209;
 inline constexpr std::intptr_t NotifyBalloonClicked = 0x405;
 
 enum class BalloonIcon { None, Information, Warning, Error };

@@ -8,7 +8,7 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
-#include "platform/windows.h"
+#include "platform/windowing.h"
 
 namespace platform {
 

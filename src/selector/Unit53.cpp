@@ -5,14 +5,6 @@ namespace {
 
 constexpr int BandWidth = 20;
 
-// Commands of the system's move and size loop (WM_SYSCOMMAND).
-constexpr std::uint32_t SizeLeft = 0xF001;
-constexpr std::uint32_t SizeRight = 0xF002;
-constexpr std::uint32_t SizeTop = 0xF003;
-constexpr std::uint32_t SizeBottom = 0xF006;
-constexpr std::uint32_t SizeBottomRight = 0xF008;
-constexpr std::uint32_t MoveByCaption = 0xF012;
-
 vcl::FormDescription Form53Description() {
     vcl::FormDescription d;
     d.caption = "Select area";
@@ -81,22 +73,23 @@ void TForm53::Shape1MouseMove(core::TPoint point) {
     SetCursor(cursor);
 }
 
-std::uint32_t TForm53::PressCommand() const {
+platform::DragEdge TForm53::PressDrag() const {
+    using platform::DragEdge;
     switch (FZone) {
-        case TDragZone::LeftEdge: return SizeLeft;
-        case TDragZone::RightEdge: return SizeRight;
-        case TDragZone::TopEdge: return SizeTop;
-        case TDragZone::BottomEdge: return SizeBottom;
-        case TDragZone::BottomRightCorner: return SizeBottomRight;
+        case TDragZone::LeftEdge: return DragEdge::Left;
+        case TDragZone::RightEdge: return DragEdge::Right;
+        case TDragZone::TopEdge: return DragEdge::Top;
+        case TDragZone::BottomEdge: return DragEdge::Bottom;
+        case TDragZone::BottomRightCorner: return DragEdge::BottomRight;
         case TDragZone::Interior: break;
     }
-    return MoveByCaption;
+    return DragEdge::Move;
 }
 
 // Any button starts the same move or resize.
 void TForm53::Shape1MouseDown(vcl::TMouseButton) {
     Window().ReleaseCapture();
-    Window().SystemCommand(PressCommand());
+    Window().RunDragLoop(PressDrag());
 }
 
 void TForm53::FormClose(vcl::TCloseAction&) {

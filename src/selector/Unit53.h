@@ -22,8 +22,8 @@ public:
     void Shape1MouseDown(vcl::TMouseButton button);
     void FormClose(vcl::TCloseAction& action);
 
-    // The system command a press starts, from the zone the mouse was last seen in.
-    std::uint32_t PressCommand() const;
+    // The drag a press starts, from the zone the mouse was last seen in.
+    platform::DragEdge PressDrag() const;
     TDragZone Zone() const noexcept { return FZone; }
 
 private:

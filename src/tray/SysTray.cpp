@@ -9,19 +9,6 @@ namespace {
 constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;
 constexpr int VK_MENU = 0x12;
 
-enum MouseMessage : std::intptr_t {
-    WM_MOUSEMOVE = 0x200,
-    WM_LBUTTONDOWN,
-    WM_LBUTTONUP,
-    WM_LBUTTONDBLCLK,
-    WM_RBUTTONDOWN,
-    WM_RBUTTONUP,
-    WM_RBUTTONDBLCLK,
-    WM_MBUTTONDOWN,
-    WM_MBUTTONUP,
-    WM_MBUTTONDBLCLK
-};
-
 // Each component is its own icon: its address, cut to the record's 32 bits.
 std::uint32_t IdentifierOf(const TSysTray* tray) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tray));
@@ -54,7 +41,7 @@ void TSysTray::SetVisible(bool visible) {
         if (visible) {
             FNotifyData.window = FNotifyWindow->Handle();
             FNotifyData.id = IdentifierOf(this);
-            FNotifyData.flags = platform::NotifyMessageField | platform::NotifyIconField | platform::NotifyTipField;
+            FNotifyData.valid = {.callbackMessage = true, .icon = true, .tip = true};
             FNotifyData.callbackMessage = WM_TRAYNOTIFY;
             FNotifyData.icon = TrayIconHandle();
             ShellNotify(platform::NotifyAction::Add);
@@ -148,25 +135,25 @@ void TSysTray::DispatchNotification(std::intptr_t event) {
     using vcl::TMouseButton;
     const TShiftState shift = FApplication.System().Input().KeyState(VK_MENU) < 0 ? ssAlt : 0;
     switch (event) {
-        case WM_MOUSEMOVE: TrayMouseMove(shift, 0, 0); break;
-        case WM_LBUTTONDOWN: TrayMouseDown(TMouseButton::mbLeft, shift, 0, 0); break;
-        case WM_LBUTTONUP:
+        case platform::NotifyMouseMoved: TrayMouseMove(shift, 0, 0); break;
+        case platform::NotifyLeftDown: TrayMouseDown(TMouseButton::mbLeft, shift, 0, 0); break;
+        case platform::NotifyLeftUp:
             TrayClick();
             TrayMouseUp(TMouseButton::mbLeft, shift, 0, 0);
             break;
-        case WM_LBUTTONDBLCLK:
+        case platform::NotifyLeftDoubleClick:
             TrayDblClick();
             TrayMouseDown(TMouseButton::mbLeft, shift | ssDouble, 0, 0);
             break;
-        case WM_RBUTTONDOWN:
+        case platform::NotifyRightDown:
             TrayMouseDown(TMouseButton::mbRight, shift, 0, 0);
             PopupAtCursor();
             break;
-        case WM_RBUTTONUP: TrayMouseUp(TMouseButton::mbRight, shift, 0, 0); break;
-        case WM_RBUTTONDBLCLK: TrayMouseDown(TMouseButton::mbRight, shift | ssDouble, 0, 0); break;
-        case WM_MBUTTONDOWN: TrayMouseDown(TMouseButton::mbMiddle, shift, 0, 0); break;
-        case WM_MBUTTONUP: TrayMouseUp(TMouseButton::mbMiddle, shift, 0, 0); break;
-        case WM_MBUTTONDBLCLK: TrayMouseDown(TMouseButton::mbMiddle, shift | ssDouble, 0, 0); break;
+        case platform::NotifyRightUp: TrayMouseUp(TMouseButton::mbRight, shift, 0, 0); break;
+        case platform::NotifyRightDoubleClick: TrayMouseDown(TMouseButton::mbRight, shift | ssDouble, 0, 0); break;
+        case platform::NotifyMiddleDown: TrayMouseDown(TMouseButton::mbMiddle, shift, 0, 0); break;
+        case platform::NotifyMiddleUp: TrayMouseUp(TMouseButton::mbMiddle, shift, 0, 0); break;
+        case platform::NotifyMiddleDoubleClick: TrayMouseDown(TMouseButton::mbMiddle, shift | ssDouble, 0, 0); break;
         case platform::NotifyBalloonClicked: TrayBalloonClick(); break;
         default: break;
     }

@@ -46,6 +46,14 @@ void TApplication::ShowException(const std::exception& error) {
     FSystem.App().ShowErrorBox(Title, ErrorBoxText(outOfMemory ? core::EOutOfMemory().Message() : error.what()));
 }
 
+void TApplication::ShowException(const std::exception_ptr& error) noexcept {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& raised) {
+        ShowException(raised);
+    }
+}
+
 namespace {
 
 // Every form belongs to the application's window, so that none has a

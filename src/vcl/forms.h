@@ -2,6 +2,7 @@
 // from a description and whose events reach handlers of the form.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,9 @@ public:
 
     // The default error handler: a box titled with the application's title.
     void ShowException(const std::exception& error);
+    // The same for an error carried from where it was raised, another
+    // thread's included; `error` holds one.
+    void ShowException(const std::exception_ptr& error) noexcept;
 
     // Runs an event handler; an error that leaves it is shown and the
     // program carries on, as the message loop does for every event.

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/types.h"
-#include "platform/windows.h"
+#include "platform/windowing.h"
 
 namespace vcl {
 

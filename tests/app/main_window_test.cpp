@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
+#include <new>
 #include <vector>
 
+#include "core/sysutils.h"
 #include "program_fixture.h"
 
 namespace {
@@ -291,6 +294,23 @@ TEST_F(ProgramTest, ErrorBoxesAddAFullStopOnlyAfterCharactersThatSortAfterIt) {
     EXPECT_EQ(vcl::ErrorBoxText("(crc error)"), "(crc error)");
     EXPECT_EQ(vcl::ErrorBoxText("see 1.2"), "see 1.2.");
     EXPECT_EQ(vcl::ErrorBoxText(""), "");
+}
+
+TEST_F(ProgramTest, AnErrorCarriedFromElsewhereShowsTheBoxOfOneRaisedInAHandler) {
+    const struct {
+        std::exception_ptr error;
+        const char* text;
+    } cases[] = {
+        {std::make_exception_ptr(core::EOSError("Access is denied.")), "Access is denied."},
+        {std::make_exception_ptr(core::EWriteError()), "Stream write error."},
+        {std::make_exception_ptr(std::bad_alloc()), "Out of memory."},
+    };
+    for (const auto& c : cases) application.ShowException(c.error);
+    ASSERT_EQ(desktop.MessageBoxes().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(desktop.MessageBoxes()[i].text, cases[i].text);
+        EXPECT_EQ(desktop.MessageBoxes()[i].title, "Tivalo");
+    }
 }
 
 }  // namespace

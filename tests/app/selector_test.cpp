@@ -44,30 +44,31 @@ TEST_F(SelectorTest, StartsCentredTranslucentOnTopAndActive) {
 struct ZoneCase {
     const char* name;
     TPoint point;  // relative to the width W and height H: negative values count from W or H
-    std::uint32_t command;
+    platform::DragEdge drag;
     vcl::TCursor cursor;
     selector::TDragZone zone;
 };
 
 TEST_F(SelectorTest, TheBandsDecideBetweenMovingAndSizing) {
     using Zone = selector::TDragZone;
+    using Edge = platform::DragEdge;
     const int w = 455, h = 232;
     const ZoneCase cases[] = {
-        {"interior", {w / 2, h / 2}, 0xF012, vcl::crSizeAll, Zone::Interior},
-        {"just left of the right band", {w - 20, h / 2}, 0xF012, vcl::crSizeAll, Zone::Interior},
-        {"right band", {w - 19, h / 2}, 0xF002, vcl::crSizeWE, Zone::RightEdge},
-        {"left band", {19, h / 2}, 0xF001, vcl::crSizeWE, Zone::LeftEdge},
-        {"just right of the left band", {20, h / 2}, 0xF012, vcl::crSizeAll, Zone::Interior},
-        {"top-right corner", {w - 1, 0}, 0xF002, vcl::crSizeWE, Zone::RightEdge},
-        {"bottom-left corner", {0, h - 1}, 0xF001, vcl::crSizeWE, Zone::LeftEdge},
-        {"bottom-right corner", {w - 1, h - 1}, 0xF008, vcl::crSizeNWSE, Zone::BottomRightCorner},
-        {"top band", {w / 2, 19}, 0xF003, vcl::crSizeNS, Zone::TopEdge},
-        {"bottom band", {w / 2, h - 19}, 0xF006, vcl::crSizeNS, Zone::BottomEdge},
+        {"interior", {w / 2, h / 2}, Edge::Move, vcl::crSizeAll, Zone::Interior},
+        {"just left of the right band", {w - 20, h / 2}, Edge::Move, vcl::crSizeAll, Zone::Interior},
+        {"right band", {w - 19, h / 2}, Edge::Right, vcl::crSizeWE, Zone::RightEdge},
+        {"left band", {19, h / 2}, Edge::Left, vcl::crSizeWE, Zone::LeftEdge},
+        {"just right of the left band", {20, h / 2}, Edge::Move, vcl::crSizeAll, Zone::Interior},
+        {"top-right corner", {w - 1, 0}, Edge::Right, vcl::crSizeWE, Zone::RightEdge},
+        {"bottom-left corner", {0, h - 1}, Edge::Left, vcl::crSizeWE, Zone::LeftEdge},
+        {"bottom-right corner", {w - 1, h - 1}, Edge::BottomRight, vcl::crSizeNWSE, Zone::BottomRightCorner},
+        {"top band", {w / 2, 19}, Edge::Top, vcl::crSizeNS, Zone::TopEdge},
+        {"bottom band", {w / 2, h - 19}, Edge::Bottom, vcl::crSizeNS, Zone::BottomEdge},
     };
-    EXPECT_EQ(selector->PressCommand(), 0xF012u) << "before any move";
+    EXPECT_EQ(selector->PressDrag(), platform::DragEdge::Move) << "before any move";
     for (const ZoneCase& c : cases) {
         desktop.MoveMouse(Handle(), c.point);
-        EXPECT_EQ(selector->PressCommand(), c.command) << c.name;
+        EXPECT_EQ(selector->PressDrag(), c.drag) << c.name;
         EXPECT_EQ(desktop.Cursor(Handle()), c.cursor) << c.name;
         EXPECT_EQ(selector->Zone(), c.zone) << c.name;
     }
@@ -88,7 +89,7 @@ TEST_F(SelectorTest, OnANarrowWindowBothBandsCountAsTheRightOne) {
     DragFrom({454, 100}, {-420, 0});  // 35 pixels wide now
     ASSERT_EQ(Bounds().Width(), 35);
     desktop.MoveMouse(Handle(), {17, 100});
-    EXPECT_EQ(selector->PressCommand(), 0xF002u);
+    EXPECT_EQ(selector->PressDrag(), platform::DragEdge::Right);
 }
 
 TEST_F(SelectorTest, MovesSnapToTheWorkAreaWithinNinePixels) {

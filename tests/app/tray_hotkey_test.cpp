@@ -10,7 +10,6 @@ using apptest::ProgramTest;
 constexpr std::uint32_t VK_F6 = 0x75;
 constexpr std::uint32_t VK_S = 0x53;
 constexpr std::uint16_t HOTKEYF_SHIFT = 0x100, HOTKEYF_CONTROL = 0x200, HOTKEYF_ALT = 0x400, HOTKEYF_EXT = 0x800;
-constexpr std::intptr_t WM_RBUTTONDOWN = 0x204;
 
 TEST_F(ProgramTest, TheTrayIconIsAddedThenGivenItsIconAndHint) {
     const std::vector<sim::NotifyCall>& calls = desktop.NotifyCalls();
@@ -40,13 +39,13 @@ TEST_F(ProgramTest, TheTrayMenuShowsTheHiddenWindowAndQuits) {
     desktop.ChooseMenuItem = [](const sim::PopupMenuRecord& menu) {
         return menu.captions == std::vector<std::string>{"Show", "Quit"} ? 0 : -1;
     };
-    desktop.TrayMouse(key.first, key.second, WM_RBUTTONDOWN);
+    desktop.TrayMouse(key.first, key.second, platform::NotifyRightDown);
     EXPECT_TRUE(desktop.IsVisible(form->Handle()));
     EXPECT_EQ(desktop.Foreground(), form->Handle());
     EXPECT_FALSE(desktop.Terminated());
 
     desktop.ChooseMenuItem = [](const sim::PopupMenuRecord&) { return 1; };
-    desktop.TrayMouse(key.first, key.second, WM_RBUTTONDOWN);
+    desktop.TrayMouse(key.first, key.second, platform::NotifyRightDown);
     EXPECT_TRUE(desktop.Terminated());
 }
 

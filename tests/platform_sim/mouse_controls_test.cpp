@@ -10,6 +10,7 @@
 
 namespace {
 
+using platform::DragEdge;
 using platform::TMouseButton;
 using core::TPoint;
 using core::TRect;
@@ -24,11 +25,11 @@ protected:
     }
 
     // Presses the window as the region selector does: release the capture,
-    // then run the system command.
-    void Drag(std::uint32_t command, std::vector<TPoint> path, TMouseButton button = TMouseButton::mbLeft) {
-        events.onPress = [&, command](TMouseButton) {
+    // then run the system's drag loop.
+    void Drag(DragEdge edge, std::vector<TPoint> path, TMouseButton button = TMouseButton::mbLeft) {
+        events.onPress = [&, edge](TMouseButton) {
             window->ReleaseCapture();
-            window->SystemCommand(command);
+            window->RunDragLoop(edge);
         };
         desktop.PressMouse(window->Handle(), button, std::move(path));
     }
@@ -64,7 +65,7 @@ TEST_F(MouseTest, MovesArePressPositionsAndPressesActivate) {
 
 struct LoopCase {
     const char* name;
-    std::uint32_t command;
+    DragEdge edge;
     TRect result;  // after the path (+10, +5), (+30, -20) from (100, 100, 300, 200)
     friend void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -72,18 +73,21 @@ struct LoopCase {
 class SystemLoopTest : public MouseTest, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(SystemLoopTest, FollowsTheDragPathFromWhereTheLoopBegan) {
-    Drag(GetParam().command, {{10, 5}, {30, -20}});
+    Drag(GetParam().edge, {{10, 5}, {30, -20}});
     EXPECT_EQ(window->Bounds(), GetParam().result);
     EXPECT_EQ(events.proposals.size(), 2u) << "one proposal per point";
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, SystemLoopTest,
-                         ::testing::Values(LoopCase{"Move", 0xF012, {130, 80, 330, 180}},
-                                           LoopCase{"Left", 0xF001, {130, 100, 300, 200}},
-                                           LoopCase{"Right", 0xF002, {100, 100, 330, 200}},
-                                           LoopCase{"Top", 0xF003, {100, 80, 300, 200}},
-                                           LoopCase{"Bottom", 0xF006, {100, 100, 300, 180}},
-                                           LoopCase{"BottomRight", 0xF008, {100, 100, 330, 180}}),
+INSTANTIATE_TEST_SUITE_P(Edges, SystemLoopTest,
+                         ::testing::Values(LoopCase{"Move", DragEdge::Move, {130, 80, 330, 180}},
+                                           LoopCase{"Left", DragEdge::Left, {130, 100, 300, 200}},
+                                           LoopCase{"Right", DragEdge::Right, {100, 100, 330, 200}},
+                                           LoopCase{"Top", DragEdge::Top, {100, 80, 300, 200}},
+                                           LoopCase{"TopLeft", DragEdge::TopLeft, {130, 80, 300, 200}},
+                                           LoopCase{"TopRight", DragEdge::TopRight, {100, 80, 330, 200}},
+                                           LoopCase{"Bottom", DragEdge::Bottom, {100, 100, 300, 180}},
+                                           LoopCase{"BottomLeft", DragEdge::BottomLeft, {130, 100, 300, 180}},
+                                           LoopCase{"BottomRight", DragEdge::BottomRight, {100, 100, 330, 180}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MouseTest, TheOwnerAdjustsEachProposal) {
@@ -94,34 +98,34 @@ TEST_F(MouseTest, TheOwnerAdjustsEachProposal) {
             proposed.Left = 0;
         }
     };
-    Drag(0xF012, {{-50, 0}, {-95, 7}});
+    Drag(DragEdge::Move, {{-50, 0}, {-95, 7}});
     EXPECT_EQ(events.proposals, (std::vector<TRect>{{50, 100, 250, 200}, {5, 107, 205, 207}}))
         << "proposals come from the start, not from the adjusted place";
     EXPECT_EQ(window->Bounds(), (TRect{0, 107, 200, 207}));
 }
 
 TEST_F(MouseTest, SizingStopsAtTheMinimumSize) {
-    Drag(0xF008, {{-500, -500}});
+    Drag(DragEdge::BottomRight, {{-500, -500}});
     EXPECT_EQ(window->Bounds(), (TRect{100, 100, 120, 120}));
-    Drag(0xF001, {{500, 0}});
+    Drag(DragEdge::Left, {{500, 0}});
     EXPECT_EQ(window->Bounds(), (TRect{100, 100, 120, 120}));
 }
 
 TEST_F(MouseTest, TheModalLoopRunsOnceInsideAtTheEndOfThePath) {
     std::vector<TRect> seen;
     desktop.DuringModalLoop = [&] { seen.push_back(window->Bounds()); };
-    Drag(0xF012, {{1, 1}, {2, 2}});
+    Drag(DragEdge::Move, {{1, 1}, {2, 2}});
     EXPECT_EQ(seen, (std::vector<TRect>{{102, 102, 302, 202}}));
     EXPECT_EQ(desktop.ReleaseCaptureCount(), 1);
 }
 
 TEST_F(MouseTest, TheLoopNeedsTheLeftButtonsCaptureReleased) {
-    events.onPress = [&](TMouseButton) { window->SystemCommand(0xF012); };
+    events.onPress = [&](TMouseButton) { window->RunDragLoop(DragEdge::Move); };
     desktop.PressMouse(window->Handle(), TMouseButton::mbLeft, {{40, 40}});
     EXPECT_EQ(window->Bounds(), (TRect{100, 100, 300, 200})) << "the window keeps the capture";
     desktop.PressMouse(window->Handle(), TMouseButton::mbMiddle, {{40, 40}});
     EXPECT_EQ(window->Bounds(), (TRect{140, 140, 340, 240})) << "other buttons take no capture";
-    window->SystemCommand(0xF012);
+    window->RunDragLoop(DragEdge::Move);
     EXPECT_EQ(window->Bounds(), (TRect{140, 140, 340, 240})) << "no button is down";
 }
 

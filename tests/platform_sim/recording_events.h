@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows.h"
+#include "platform/windowing.h"
 
 namespace sim_test {
 

@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(ShellTest, AnIconIsAddedOnceAndChangedOrDeletedOnlyWhileThere) {
-    const platform::NotifyIconData icon{.window = 0x1234, .id = 7, .flags = platform::NotifyTipField, .tip = "Tivalo"};
+    const platform::NotifyIconData icon{.window = 0x1234, .id = 7, .valid = {.tip = true}, .tip = "Tivalo"};
     const struct {
         NotifyAction action;
         bool succeeds;
@@ -78,14 +78,14 @@ TEST_F(ShellTest, IconsTalkToTheirWindowAndARestartedShellAnnouncesItself) {
     const HWND handle = window->Handle();
     ASSERT_TRUE(shell.NotifyIcon(NotifyAction::Add, {.window = handle, .id = 1, .callbackMessage = 0x8001}));
 
-    desktop.TrayMouse(handle, 1, 0x0205);  // WM_RBUTTONUP
-    EXPECT_THROW(desktop.TrayMouse(handle, 2, 0x0205), std::invalid_argument);
+    desktop.TrayMouse(handle, 1, platform::NotifyRightUp);
+    EXPECT_THROW(desktop.TrayMouse(handle, 2, platform::NotifyRightUp), std::invalid_argument);
     desktop.RestartShell();
     EXPECT_TRUE(desktop.TrayIcons().empty());
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].Msg, 0x8001u);
     EXPECT_EQ(received[0].WParam, 1u);
-    EXPECT_EQ(received[0].LParam, 0x0205);
+    EXPECT_EQ(received[0].LParam, platform::NotifyRightUp);
     EXPECT_EQ(received[1].Msg, desktop.Windows().RegisterMessage("TaskbarCreated"));
     EXPECT_EQ(desktop.SendMessage(handle, {}), 5);
 }

@@ -234,7 +234,7 @@ TEST_P(DensityTest, PlacedOnAnotherMonitor) {
 TEST_P(DensityTest, DraggedOntoAnotherMonitor) {
     auto window = Window({100, 100, 300, 200});
     window->SetVisible(true);
-    events.onPress = [&](platform::TMouseButton) { window->SystemCommand(0xF012); };
+    events.onPress = [&](platform::TMouseButton) { window->RunDragLoop(platform::DragEdge::Move); };
     desktop.PressMouse(window->Handle(), platform::TMouseButton::mbMiddle, {{600, 0}, {1300, 0}, {1400, 0}});
     EXPECT_EQ(window->Bounds(), Expected({1500, 100, 1800, 250}, {1500, 100, 1700, 200}))
         << "scaled once, on crossing, and moved on at its new size";

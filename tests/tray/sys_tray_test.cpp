@@ -13,23 +13,20 @@
 namespace {
 
 using platform::NotifyAction;
+using platform::NotifyLeftDoubleClick;
+using platform::NotifyLeftDown;
+using platform::NotifyLeftUp;
+using platform::NotifyMiddleDoubleClick;
+using platform::NotifyMiddleDown;
+using platform::NotifyMiddleUp;
+using platform::NotifyMouseMoved;
+using platform::NotifyRightDoubleClick;
+using platform::NotifyRightDown;
+using platform::NotifyRightUp;
 using tray::TSysTray;
 using vcl::TMouseButton;
 
 constexpr int VK_MENU = 0x12;
-
-enum MouseMessage : std::intptr_t {
-    MouseMove = 0x200,
-    LeftDown,
-    LeftUp,
-    LeftDouble,
-    RightDown,
-    RightUp,
-    RightDouble,
-    MiddleDown,
-    MiddleUp,
-    MiddleDouble
-};
 
 std::string ButtonName(TMouseButton button) {
     switch (button) {
@@ -94,7 +91,7 @@ TEST_F(SysTrayTest, ShowingAddsOneIconWithTheRecordOfThisComponent) {
     const platform::NotifyIconData& added = desktop.NotifyCalls()[0].data;
     EXPECT_EQ(added.window, tray->NotifyWindow());
     EXPECT_EQ(added.id, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(tray.get())));
-    EXPECT_EQ(added.flags, 7u);
+    EXPECT_EQ(added.valid, (platform::NotifyIconParts{.callbackMessage = true, .icon = true, .tip = true}));
     EXPECT_EQ(added.callbackMessage, 1323u);
     // No image of its own: the application's icon.
     EXPECT_EQ(added.icon, desktop.App().Icon());
@@ -178,22 +175,22 @@ TEST_P(SysTrayEvents, MouseNotificationsBecomeEventsInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Clicks, SysTrayEvents,
     ::testing::Values(
-        EventCase{"LeftClick", {LeftDown, LeftUp}, false, {"down left @0,0", "click @0,0", "up left @0,0"}},
+        EventCase{"LeftClick", {NotifyLeftDown, NotifyLeftUp}, false, {"down left @0,0", "click @0,0", "up left @0,0"}},
         EventCase{"LeftDoubleClick",
-                  {LeftDown, LeftUp, LeftDouble, LeftUp},
+                  {NotifyLeftDown, NotifyLeftUp, NotifyLeftDoubleClick, NotifyLeftUp},
                   false,
                   {"down left @0,0", "click @0,0", "up left @0,0", "dblclick @0,0", "down left double @0,0",
                    "click @0,0", "up left @0,0"}},
         EventCase{"RightDoubleClick",
-                  {RightDown, RightUp, RightDouble, RightUp},
+                  {NotifyRightDown, NotifyRightUp, NotifyRightDoubleClick, NotifyRightUp},
                   false,
                   {"down right @0,0", "up right @0,0", "down right double @0,0", "up right @0,0"}},
         EventCase{"MiddleDoubleClick",
-                  {MiddleDown, MiddleUp, MiddleDouble, MiddleUp},
+                  {NotifyMiddleDown, NotifyMiddleUp, NotifyMiddleDoubleClick, NotifyMiddleUp},
                   false,
                   {"down middle @0,0", "up middle @0,0", "down middle double @0,0", "up middle @0,0"}},
-        EventCase{"MoveWithAlt", {MouseMove}, true, {"move alt @0,0"}},
-        EventCase{"LeftClickWithAlt", {LeftDown, LeftUp}, true,
+        EventCase{"MoveWithAlt", {NotifyMouseMoved}, true, {"move alt @0,0"}},
+        EventCase{"LeftClickWithAlt", {NotifyLeftDown, NotifyLeftUp}, true,
                   {"down left alt @0,0", "click @0,0", "up left alt @0,0"}},
         EventCase{"OtherMouseMessage", {0x20A}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -206,7 +203,7 @@ TEST_F(SysTrayTest, RightPressPopsTheMenuUpAtTheCursorAfterMouseDown) {
         events.push_back("menu");
         return -1;
     };
-    Mouse(RightDown);
+    Mouse(NotifyRightDown);
     EXPECT_EQ(events, (std::vector<std::string>{"down right @0,0", "menu"}));
     ASSERT_EQ(desktop.PopupMenus().size(), 1u);
     EXPECT_EQ(desktop.PopupMenus()[0].at, (core::TPoint{600, 470}));
@@ -217,7 +214,7 @@ TEST_F(SysTrayTest, RightPressPopsTheMenuUpAtTheCursorAfterMouseDown) {
     int quits = 0;
     menu.Items[1].OnClick = [&] { ++quits; };
     desktop.ChooseMenuItem = [](const sim::PopupMenuRecord&) { return 1; };
-    Mouse(RightDown);
+    Mouse(NotifyRightDown);
     EXPECT_EQ(quits, 1);
 }
 
@@ -228,11 +225,11 @@ TEST_F(SysTrayTest, TheMenuClosesOnAClickElsewhereAndOpensAgain) {
     tray->SetPopupMenu(&menu);
     desktop.Activate(desktop.AddWindow({{0, 0, 100, 100}}));
     desktop.ChooseMenuItem = [](const sim::PopupMenuRecord&) { return -1; };
-    Mouse(RightDown);
+    Mouse(NotifyRightDown);
     int shows = 0;
     menu.Items[0].OnClick = [&] { ++shows; };
     desktop.ChooseMenuItem = [](const sim::PopupMenuRecord&) { return 0; };
-    Mouse(RightDown);
+    Mouse(NotifyRightDown);
     ASSERT_EQ(desktop.PopupMenus().size(), 2u);
     for (const sim::PopupMenuRecord& opened : desktop.PopupMenus()) {
         EXPECT_TRUE(opened.ownerInForeground);
@@ -244,10 +241,10 @@ TEST_F(SysTrayTest, TheMenuClosesOnAClickElsewhereAndOpensAgain) {
 
 TEST_F(SysTrayTest, NoMenuPopsUpWithoutAutoPopupOrWithoutAMenu) {
     tray->SetVisible(true);
-    Mouse(RightDown);
+    Mouse(NotifyRightDown);
     tray->SetPopupMenu(&menu);
     menu.AutoPopup = false;
-    Mouse(RightDown);
+    Mouse(NotifyRightDown);
     EXPECT_TRUE(desktop.PopupMenus().empty());
     EXPECT_EQ(events, (std::vector<std::string>{"down right @0,0", "down right @0,0"}));
 }
@@ -259,7 +256,7 @@ TEST_F(SysTrayTest, DestroyingTheMenuClearsPopupMenu) {
         tray->SetPopupMenu(&shortLived);
     }
     EXPECT_EQ(tray->PopupMenu(), nullptr);
-    Mouse(RightDown);
+    Mouse(NotifyRightDown);
     EXPECT_TRUE(desktop.PopupMenus().empty());
 }
 
@@ -267,23 +264,23 @@ TEST_F(SysTrayTest, OtherMessagesGoToTheDefaultProcedureAndReturnItsResult) {
     tray->SetVisible(true);
     desktop.DefaultProcedureResult = 77;
     const std::uintptr_t otherIcon = tray->NotifyData().id + 1;
-    EXPECT_EQ(desktop.SendMessage(tray->NotifyWindow(), {tray::WM_TRAYNOTIFY, otherIcon, LeftDown, 0}), 77);
+    EXPECT_EQ(desktop.SendMessage(tray->NotifyWindow(), {tray::WM_TRAYNOTIFY, otherIcon, NotifyLeftDown, 0}), 77);
     EXPECT_EQ(desktop.SendMessage(tray->NotifyWindow(), {0x0010, 0, 0, 0}), 77);
     ASSERT_EQ(desktop.DefaultProcedureCalls().size(), 2u);
     EXPECT_EQ(desktop.DefaultProcedureCalls()[0].WParam, otherIcon);
     EXPECT_TRUE(events.empty());
     // A callback for this icon is answered with 0.
-    EXPECT_EQ(desktop.SendMessage(tray->NotifyWindow(), {tray::WM_TRAYNOTIFY, tray->NotifyData().id, LeftDown, 0}),
-              0);
+    EXPECT_EQ(
+        desktop.SendMessage(tray->NotifyWindow(), {tray::WM_TRAYNOTIFY, tray->NotifyData().id, NotifyLeftDown, 0}), 0);
 }
 
 TEST_F(SysTrayTest, AnErrorInOnClickIsReportedAndTheIconGoesOn) {
     tray->SetVisible(true);
     tray->OnClick = [](vcl::TComponent*) { throw std::runtime_error("handler failed"); };
-    Mouse(LeftUp);
+    Mouse(NotifyLeftUp);
     ASSERT_EQ(desktop.MessageBoxes().size(), 1u);
     EXPECT_EQ(desktop.MessageBoxes()[0].text, "handler failed.");
-    Mouse(LeftDown);
+    Mouse(NotifyLeftDown);
     EXPECT_EQ(events.back(), "down left @0,0");
 }
 

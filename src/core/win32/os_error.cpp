@@ -20,9 +20,15 @@ std::string SystemErrorText(unsigned long code) {
 
 void RaiseOSError(unsigned long code) { throw core::EOSError(SystemErrorText(code)); }
 
-void RaiseLastOSError(unsigned long whenNoneSet) {
+void RaiseLastOSError() {
     const DWORD error = GetLastError();
-    RaiseOSError(error != ERROR_SUCCESS ? error : whenNoneSet);
+    if (error == ERROR_SUCCESS) throw core::EOSError("A system call failed without giving a reason.");
+    RaiseOSError(error);
+}
+
+void RaiseLastOSError(unsigned long whenNoneSet) {
+    if (GetLastError() == ERROR_SUCCESS) RaiseOSError(whenNoneSet);
+    RaiseLastOSError();
 }
 
 }  // namespace win32

@@ -11,10 +11,13 @@ std::string SystemErrorText(unsigned long code);
 
 [[noreturn]] void RaiseOSError(unsigned long code);
 
-// The same for the calling thread's last error (GetLastError). Some calls
-// (GDI's among them) fail without setting one: `whenNoneSet` describes the
-// failure then.
-[[noreturn]] void RaiseLastOSError(unsigned long whenNoneSet = 0);
+// The same for the calling thread's last error (GetLastError). When the
+// failed call set none, the error says that a call failed.
+[[noreturn]] void RaiseLastOSError();
+
+// The same, for calls (GDI's among them) that fail without setting an error:
+// `whenNoneSet` describes the failure then.
+[[noreturn]] void RaiseLastOSError(unsigned long whenNoneSet);
 
 // Returns `result`, or raises the last error when it is the failure value:
 // 0, null or FALSE.

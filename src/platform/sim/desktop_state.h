@@ -170,7 +170,7 @@ struct DesktopState {
     HWND menuOwnerAwaitingMessage = 0;
     int nextTimer = 1;
     void RunModalLoop();
-    void RunSystemLoop(HWND window, std::uint32_t command);
+    void RunSystemLoop(HWND window, platform::DragEdge edge);
 
     // Screen bitmaps (gdi.cpp).
     int liveDeviceContexts = 0;
@@ -235,7 +235,7 @@ public:
     void SetVisible(bool visible) override;
     void BringToFront() override;
     void SetCursor(platform::TCursor cursor) override { FState.Window(FHandle).cursor = cursor; }
-    void SystemCommand(std::uint32_t command) override { FState.RunSystemLoop(FHandle, command); }
+    void RunDragLoop(platform::DragEdge edge) override { FState.RunSystemLoop(FHandle, edge); }
     void ReleaseCapture() override;
     int PixelsPerInch() const override { return FState.Window(FHandle).dpi; }
     std::unique_ptr<platform::NativeControl> CreateControl(const platform::ControlSpec& spec,

@@ -10,21 +10,27 @@
 namespace sim {
 namespace {
 
-constexpr std::uint32_t SC_SIZE = 0xF000;
-constexpr std::uint32_t SC_MOVE = 0xF010;
 constexpr int MinimumSize = 20;
 
 struct Edges {
     bool left = false, right = false, top = false, bottom = false;
 };
 
-// SC_SIZE + WMSZ_*: 1 left, 2 right, 3 top, 4 top-left, 5 top-right,
-// 6 bottom, 7 bottom-left, 8 bottom-right.
-Edges SizingEdges(std::uint32_t command) {
-    const std::uint32_t edge = command - SC_SIZE;
-    if (edge < 1 || edge > 8) throw std::invalid_argument("system command not simulated: " + std::to_string(command));
-    return {edge == 1 || edge == 4 || edge == 7, edge == 2 || edge == 5 || edge == 8, edge >= 3 && edge <= 5,
-            edge >= 6};
+// The sides of the window that follow the mouse; none when it moves whole.
+Edges SizingEdges(platform::DragEdge edge) {
+    using platform::DragEdge;
+    switch (edge) {
+        case DragEdge::Move: break;
+        case DragEdge::Left: return {.left = true};
+        case DragEdge::Right: return {.right = true};
+        case DragEdge::Top: return {.top = true};
+        case DragEdge::TopLeft: return {.left = true, .top = true};
+        case DragEdge::TopRight: return {.right = true, .top = true};
+        case DragEdge::Bottom: return {.bottom = true};
+        case DragEdge::BottomLeft: return {.left = true, .bottom = true};
+        case DragEdge::BottomRight: return {.right = true, .bottom = true};
+    }
+    return {};
 }
 
 // Sizing keeps at least 20 x 20 pixels, and always at least one client pixel.
@@ -60,9 +66,9 @@ void DesktopState::RunModalLoop() {
 // began with; the window's owner may adjust it before it is applied. The
 // loop's own message pump runs once the path is done, while the button is
 // still held.
-void DesktopState::RunSystemLoop(HWND window, std::uint32_t command) {
-    const bool move = (command & 0xFFF0) == SC_MOVE;
-    const Edges edges = move ? Edges{} : SizingEdges(command);
+void DesktopState::RunSystemLoop(HWND window, platform::DragEdge edge) {
+    const bool move = edge == platform::DragEdge::Move;
+    const Edges edges = SizingEdges(edge);
     if (capture != 0) return;  // the loop cannot take the mouse: it ends at once
     const WindowRecord& record = Window(window);
     const TRect start = record.bounds;

@@ -3,7 +3,7 @@
 // the window operations of the system on any window by its handle.
 #pragma once
 
-#include "platform/windows.h"
+#include "platform/windowing.h"
 
 namespace sim {
 

@@ -2,7 +2,7 @@
 // windows and icons, and any window by its handle.
 #pragma once
 
-#include "platform/windows.h"
+#include "platform/windowing.h"
 #include "platform/win32/utility_window.h"
 #include "platform/win32/window_handles.h"
 

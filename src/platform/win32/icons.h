@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/windows.h"
+#include "platform/windowing.h"
 #include "platform/win32/window_handles.h"
 
 namespace win32 {

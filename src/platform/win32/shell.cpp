@@ -17,15 +17,17 @@
 namespace win32 {
 namespace {
 
-static_assert(platform::NotifyMessageField == NIF_MESSAGE && platform::NotifyIconField == NIF_ICON &&
-              platform::NotifyTipField == NIF_TIP);
-
 // The record's first layout, which every shell takes: 88 bytes on 32-bit
 // Windows, with an ANSI tooltip of at most 63 characters.
 constexpr DWORD NotifyIconRecordSize = NOTIFYICONDATAA_V1_SIZE;
 static_assert(sizeof(void*) != 4 || NotifyIconRecordSize == 88);
 static_assert(sizeof(platform::NotifyIconData::tip) == NotifyIconRecordSize - offsetof(NOTIFYICONDATAA, szTip));
 
+static_assert(platform::NotifyMouseMoved == WM_MOUSEMOVE && platform::NotifyLeftDown == WM_LBUTTONDOWN &&
+              platform::NotifyLeftUp == WM_LBUTTONUP && platform::NotifyLeftDoubleClick == WM_LBUTTONDBLCLK &&
+              platform::NotifyRightDown == WM_RBUTTONDOWN && platform::NotifyRightUp == WM_RBUTTONUP &&
+              platform::NotifyRightDoubleClick == WM_RBUTTONDBLCLK && platform::NotifyMiddleDown == WM_MBUTTONDOWN &&
+              platform::NotifyMiddleUp == WM_MBUTTONUP && platform::NotifyMiddleDoubleClick == WM_MBUTTONDBLCLK);
 static_assert(platform::NotifyBalloonClicked == NIN_BALLOONUSERCLICK);
 
 DWORD BalloonIconFlag(platform::BalloonIcon icon) {
@@ -87,6 +89,10 @@ std::optional<std::string> FolderPathOf(PCIDLIST_ABSOLUTE item) {
 
 }  // namespace
 
+std::uint32_t NotifyIconFlags(const platform::NotifyIconParts& valid) {
+    return (valid.callbackMessage ? NIF_MESSAGE : 0) | (valid.icon ? NIF_ICON : 0) | (valid.tip ? NIF_TIP : 0);
+}
+
 ComApartment::ComApartment()
     : FInitialized(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
 
@@ -99,7 +105,7 @@ bool Win32Shell::NotifyIcon(platform::NotifyAction action, const platform::Notif
     record.cbSize = NotifyIconRecordSize;
     record.hWnd = ToHwnd(icon.window);
     record.uID = icon.id;
-    record.uFlags = icon.flags;
+    record.uFlags = NotifyIconFlags(icon.valid);
     record.uCallbackMessage = icon.callbackMessage;
     record.hIcon = reinterpret_cast<HICON>(icon.icon);
     std::memcpy(record.szTip, icon.tip, sizeof icon.tip);

@@ -6,6 +6,9 @@
 
 namespace win32 {
 
+// The NIF_ flags of the parts an icon's record gives.
+std::uint32_t NotifyIconFlags(const platform::NotifyIconParts& valid);
+
 // COM on this thread, as the shell's dialogs need it, while the object lives.
 class ComApartment {
 public:

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/windows.h"
+#include "platform/windowing.h"
 #include "platform/win32/window_handles.h"
 
 namespace win32 {

@@ -234,7 +234,27 @@ void Win32Window::SetCursor(platform::TCursor cursor) {
     if (::PtInRect(&client, mouse)) ::SetCursor(FCursor);
 }
 
-void Win32Window::SystemCommand(std::uint32_t command) { ::SendMessageW(FHandle.get(), WM_SYSCOMMAND, command, 0); }
+// SC_MOVE alone starts a move from the keyboard; with HTCAPTION the window
+// follows the mouse whose button is down, as in a drag of its caption.
+WPARAM DragCommand(platform::DragEdge edge) {
+    using platform::DragEdge;
+    switch (edge) {
+        case DragEdge::Move: break;
+        case DragEdge::Left: return SC_SIZE + WMSZ_LEFT;
+        case DragEdge::Right: return SC_SIZE + WMSZ_RIGHT;
+        case DragEdge::Top: return SC_SIZE + WMSZ_TOP;
+        case DragEdge::TopLeft: return SC_SIZE + WMSZ_TOPLEFT;
+        case DragEdge::TopRight: return SC_SIZE + WMSZ_TOPRIGHT;
+        case DragEdge::Bottom: return SC_SIZE + WMSZ_BOTTOM;
+        case DragEdge::BottomLeft: return SC_SIZE + WMSZ_BOTTOMLEFT;
+        case DragEdge::BottomRight: return SC_SIZE + WMSZ_BOTTOMRIGHT;
+    }
+    return SC_MOVE + HTCAPTION;
+}
+
+void Win32Window::RunDragLoop(platform::DragEdge edge) {
+    ::SendMessageW(FHandle.get(), WM_SYSCOMMAND, DragCommand(edge), 0);
+}
 
 void Win32Window::ReleaseCapture() { ::ReleaseCapture(); }
 

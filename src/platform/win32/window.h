@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows.h"
+#include "platform/windowing.h"
 #include "platform/win32/window_handles.h"
 
 namespace win32 {
@@ -19,6 +19,9 @@ inline constexpr UINT KeepOrderAndActivation = SWP_NOZORDER | SWP_NOACTIVATE;
 inline constexpr UINT KeepPlaceAndActivation = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
 HCURSOR SystemCursor(platform::TCursor cursor);
+
+// The WM_SYSCOMMAND command that starts the system's move or size loop for a drag.
+WPARAM DragCommand(platform::DragEdge edge);
 
 class Win32Window final : public platform::NativeWindow {
 public:
@@ -41,7 +44,7 @@ public:
     void SetVisible(bool visible) override;
     void BringToFront() override;
     void SetCursor(platform::TCursor cursor) override;
-    void SystemCommand(std::uint32_t command) override;
+    void RunDragLoop(platform::DragEdge edge) override;
     void ReleaseCapture() override;
     int PixelsPerInch() const override { return static_cast<int>(FDpi); }
     std::unique_ptr<platform::NativeControl> CreateControl(const platform::ControlSpec& spec,

@@ -26,6 +26,10 @@ enum TCursor : int {
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// What a drag with the mouse does to a window: move it whole, or size it by
+// the edge or corner it grabbed.
+enum class DragEdge { Move, Left, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
+
 // A window message as a window procedure sees it.
 struct TMessage {
     std::uint32_t Msg = 0;
@@ -130,9 +134,9 @@ public:
     // Brings the window to the front of the window order and activates it.
     virtual void BringToFront() = 0;
     virtual void SetCursor(TCursor cursor) = 0;
-    // Runs the system's modal move or size loop (WM_SYSCOMMAND) for the
-    // command; returns when the mouse button is released.
-    virtual void SystemCommand(std::uint32_t command) = 0;
+    // Runs the system's modal move or size loop: the window, or the edge
+    // it was grabbed by, follows the mouse until its button is released.
+    virtual void RunDragLoop(DragEdge edge) = 0;
     virtual void ReleaseCapture() = 0;
     // The density the window lays out its descriptions at, which are made at
     // 96: its monitor's, or 96 for a window that does not scale with it.
