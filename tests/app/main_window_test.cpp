@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "program_fixture.h"
+#include "selector/Unit53.h"
 
 namespace {
 
