@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +12,11 @@
 #include "app/key_watch.h"
 #include "vcl/controls.h"
 #include "vcl/menus.h"
-#include "png/pngimage.h"
-#include "selector/Unit53.h"
 #include "tray/SysTray.h"
+
+namespace selector {
+class TForm53;
+}
 
 namespace app {
 

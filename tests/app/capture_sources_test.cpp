@@ -5,6 +5,7 @@
 
 #include "core/graphics.h"
 #include "program_fixture.h"
+#include "selector/Unit53.h"
 
 namespace {
 

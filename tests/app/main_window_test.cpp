@@ -8,6 +8,7 @@
 
 #include "core/sysutils.h"
 #include "program_fixture.h"
+#include "selector/Unit53.h"
 
 namespace {
 

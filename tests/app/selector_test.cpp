@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
+#include "selector/Unit53.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/graphics.h"
-#include "png/pngimage.h"
+#include "png/png_image.h"
 #include "support/libpng_decoder.h"
 #include "tools/png-encode/bmp_reader.h"
 

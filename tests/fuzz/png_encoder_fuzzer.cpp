@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "png/pngimage.h"
+#include "png/png_errors.h"
+#include "png/png_image.h"
+#include "png/png_stream.h"
 #include "support/libpng_decoder.h"
 #include "support/limited_stream.h"
 #include "support/png_chunks.h"

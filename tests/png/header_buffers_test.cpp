@@ -6,7 +6,8 @@
 #include <set>
 #include <tuple>
 
-#include "png/pngimage.h"
+#include "png/png_errors.h"
+#include "png/png_image.h"
 #include "png_test_image.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "png/pngimage.h"
+#include "png/png_errors.h"
+#include "png/png_image.h"
 #include "png_test_image.h"
 #include "support/png_chunks.h"
 

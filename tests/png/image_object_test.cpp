@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/memory_dib.h"
-#include "png/pngimage.h"
+#include "png/png_errors.h"
+#include "png/png_image.h"
+#include "png/pnglang.h"
 #include "png_test_image.h"
 #include "support/error_message.h"
 

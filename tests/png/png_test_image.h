@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "png/pngimage.h"
+#include "png/png_image.h"
 
 namespace pngtest {
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "png/pngimage.h"
+#include "png/png_errors.h"
+#include "png/png_image.h"
+#include "png/png_stream.h"
 #include "png_test_image.h"
 #include "support/error_message.h"
 #include "support/limited_stream.h"

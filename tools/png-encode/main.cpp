@@ -18,7 +18,7 @@
 
 #include "core/graphics.h"
 #include "core/memory_dib.h"
-#include "png/pngimage.h"
+#include "png/png_image.h"
 #include "tools/png-encode/bmp_file.h"
 #include "tools/png-encode/bmp_reader.h"
 
