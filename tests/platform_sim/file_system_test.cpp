@@ -332,7 +332,7 @@ TEST_F(FileSystemTest, AColonInTheLastNameWritesAStreamOfTheFileBeforeIt) {
     EXPECT_EQ(Read(desktop.HostPath("c:\\shots\\A:B.PNG")), "picture");
     EXPECT_EQ(Read(desktop.HostPath("C:\\Shots\\kept:S")), "stream");
 
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\Shots\\kept:s", "C:\\Shots\\moved"); }),
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\Shots\\kept:s", "C:\\Shots\\moved", WrittenThrough); }),
               "The parameter is incorrect.");
     files.RemoveFile("C:\\Shots\\a:b.png");
     EXPECT_FALSE(fs::exists(desktop.HostPath("C:\\Shots\\a:b.png"))) << "the stream is deleted";
@@ -342,6 +342,7 @@ TEST_F(FileSystemTest, AColonInTheLastNameWritesAStreamOfTheFileBeforeIt) {
         EXPECT_EQ(ErrorOf([&] { files.CreateFileStream(path); }),
                   "The filename, directory name, or volume label syntax is incorrect.")
             << path;
+}
 
 TEST_F(FileSystemTest, APowerCutLosesTheDataNotFlushedAndKeepsTheFilesLength) {
     std::ofstream(folder.Path() / "C" / "before.png", std::ios::binary) << "there before";

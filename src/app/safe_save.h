@@ -1,0 +1,21 @@
+// Saving a graphic so that a failure never destroys or truncates a file.
+#pragma once
+
+#include <string>
+
+#include "core/graphics.h"
+#include "platform/files.h"
+
+namespace app {
+
+// Writes the graphic to a temporary file beside `fileName`, flushes it to the
+// disk and moves it over `fileName` only when complete, replacing a file of
+// that name; the move is written through. A power cut at any moment leaves
+// the earlier file or the new one whole, and the new one once this returns.
+// On any failure the temporary file is removed, an existing file is
+// untouched, and the error names the file: "Cannot create file ..." when it
+// cannot be created or replaced, "Cannot write file ..." when writing or
+// flushing fails.
+void SaveGraphicSafely(core::TGraphic& graphic, platform::FileSystem& files, const std::string& fileName);
+
+}  // namespace app
