@@ -195,7 +195,7 @@ TEST_F(Win32FileSystemTest, PrefixedDrivePathsReachTheFilesThePlainOnesDo) {
         const std::string shots = prefix + root + "\\Prefixed\\Shots\\";
         files.ForceDirectories(shots);
         Write(shots + "~shot.png.tmp", prefix);
-        files.MoveReplacing(shots + "~shot.png.tmp", shots + "shot.png");
+        files.MoveReplacing(shots + "~shot.png.tmp", shots + "shot.png", WrittenThrough);
         EXPECT_EQ(files.ExpandFileName(shots + "shot.png"), shots + "shot.png");
         EXPECT_EQ(Content(root + "\\Prefixed\\Shots\\shot.png"), prefix);
         EXPECT_EQ(Content(root + "\\Prefixed\\Shots\\~shot.png.tmp"), "<missing>");
