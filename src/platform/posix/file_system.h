@@ -7,7 +7,7 @@ namespace posix {
 
 class PosixFileSystem final : public platform::FileSystem {
 public:
-    // Raises EOSError when the current folder cannot be read (it was removed).
+    // Raises EOSError for a relative path when the current folder is gone.
     std::string ExpandFileName(const std::string& path) const override;
     std::string InvalidNameText() const override;
     void ForceDirectories(const std::string& path) override;
