@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "app/safe_save.h"
 #include "core/graphics.h"
 #include "core/memory_dib.h"
 #include "encoder.h"
@@ -14,7 +15,6 @@
 #include "png/png_image.h"
 #include "png_writer.h"
 #include "scratch_folder.h"
-#include "vcl/file_save.h"
 
 namespace bench {
 namespace {
@@ -64,7 +64,7 @@ public:
     void Encode() override {
         png::TPNGObject image;
         image.Assign(&FScreen);
-        vcl::SaveGraphicSafely(image, FFiles, "C:\\ours.png");
+        app::SaveGraphicSafely(image, FFiles, "C:\\ours.png");
     }
 
 private:

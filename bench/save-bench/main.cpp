@@ -18,12 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/safe_save.h"
 #include "bgr_image.h"
 #include "core/graphics.h"
 #include "core/memory_dib.h"
 #include "platform/sim/file_system.h"
 #include "png/png_image.h"
-#include "vcl/file_save.h"
 
 namespace bench {
 namespace {
@@ -187,7 +187,7 @@ double TimeSave(core::TBitmap& screen, platform::FileSystem& files, const std::s
     const Clock::time_point start = Clock::now();
     png::TPNGObject picture;
     picture.Assign(&screen);
-    vcl::SaveGraphicSafely(picture, files, fileName);
+    app::SaveGraphicSafely(picture, files, fileName);
     return MillisecondsSince(start);
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace core {
@@ -46,26 +45,5 @@ public:
 private:
     std::vector<std::uint8_t> FBytes;
 };
-
-// A file opened for writing. fmCreate creates the file, or truncates an
-// existing one, and opens it for reading and writing without sharing.
-class TFileStream : public TStream {
-public:
-    enum Mode { fmCreate };
-
-    // Raises EFCreateError "Cannot create file "<expanded name>". <system text>".
-    TFileStream(const std::string& fileName, Mode mode);
-    ~TFileStream() override;
-    TFileStream(const TFileStream&) = delete;
-    TFileStream& operator=(const TFileStream&) = delete;
-
-    std::size_t Write(const void* buffer, std::size_t count) override;
-
-private:
-    std::intptr_t FHandle;
-};
-
-// The absolute form of a file name, relative to the current folder.
-std::string ExpandFileName(const std::string& fileName);
 
 }  // namespace core

@@ -34,9 +34,4 @@ const TPicture::FileFormat* TPicture::FindFileFormat(const std::string& extensio
     return nullptr;
 }
 
-void TGraphic::SaveToFile(const std::string& fileName) {
-    TFileStream stream(fileName, TFileStream::fmCreate);
-    SaveToStream(stream);
-}
-
 }  // namespace core

@@ -102,8 +102,6 @@ public:
     virtual int GetHeight() const = 0;
     virtual bool GetTransparent() const = 0;
 
-    // Creates (or truncates) the file and writes the graphic to it.
-    void SaveToFile(const std::string& fileName);
     virtual void SaveToStream(TStream& stream) = 0;
 };
 

@@ -26,7 +26,9 @@ enum class MoveDurability {
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    // The absolute form of a path, relative to the current folder.
+    // The absolute form of a path, relative to the current folder; an empty
+    // path stays empty. One that cannot be made absolute raises EOSError,
+    // never comes back as it was.
     virtual std::string ExpandFileName(const std::string& path) const = 0;
     // Creates a folder and its missing parents; the outcome is not reported.
     virtual void ForceDirectories(const std::string& path) = 0;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/safe_save.h"
 #include "core/memory_dib.h"
 #include "core/sysutils.h"
 #include "platform/sim/simulated_desktop.h"
@@ -14,7 +15,6 @@
 #include "support/libpng_decoder.h"
 #include "support/png_chunks.h"
 #include "support/test_folder.h"
-#include "vcl/file_save.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ protected:
 TEST_F(SafeSaveTest, ASuccessfulSaveReplacesTheFileAndLeavesNoTemporaryFile) {
     Write("C:\\Out\\a.png", "old");
     ScriptedGraphic graphic(false);
-    vcl::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Out\\a.png");
+    app::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Out\\a.png");
     EXPECT_EQ(Read("C:\\Out\\a.png"), "new content");
     EXPECT_TRUE(NoTemporaryFiles("C:\\Out"));
 }
@@ -70,7 +70,7 @@ TEST_F(SafeSaveTest, AFailedWriteKeepsTheOldFileAndNamesTheTarget) {
     Write("C:\\Out\\a.png", "old");
     ScriptedGraphic graphic(true);
     EXPECT_EQ(testsupport::MessageOf<core::EWriteError>(
-                  [&] { vcl::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Out\\a.png"); }),
+                  [&] { app::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Out\\a.png"); }),
               "Cannot write file \"C:\\Out\\a.png\". Stream write error");
     EXPECT_EQ(Read("C:\\Out\\a.png"), "old");
     EXPECT_TRUE(NoTemporaryFiles("C:\\Out"));
@@ -80,7 +80,7 @@ TEST_F(SafeSaveTest, ATargetThatCannotBeReplacedIsReportedAndLeftAlone) {
     fs::create_directories(desktop.HostPath("C:\\Out\\a.png"));  // a folder of that name
     ScriptedGraphic graphic(false);
     EXPECT_EQ(testsupport::MessageOf<core::EFCreateError>(
-                  [&] { vcl::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Out\\a.png"); }),
+                  [&] { app::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Out\\a.png"); }),
               "Cannot create file \"C:\\Out\\a.png\". Access is denied.");
     EXPECT_TRUE(fs::is_directory(desktop.HostPath("C:\\Out\\a.png")));
     EXPECT_TRUE(NoTemporaryFiles("C:\\Out"));
@@ -89,7 +89,7 @@ TEST_F(SafeSaveTest, ATargetThatCannotBeReplacedIsReportedAndLeftAlone) {
 TEST_F(SafeSaveTest, AMissingFolderIsReportedWithTheFullPath) {
     ScriptedGraphic graphic(false);
     EXPECT_EQ(testsupport::MessageOf<core::EFCreateError>(
-                  [&] { vcl::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Missing\\a.png"); }),
+                  [&] { app::SaveGraphicSafely(graphic, desktop.Files(), "C:\\Missing\\a.png"); }),
               "Cannot create file \"C:\\Missing\\a.png\". The system cannot find the path specified.");
 }
 
@@ -191,7 +191,7 @@ TEST_F(SafeSaveTest, APowerCutAtAnyStepLeavesTheEarlierFileOrTheNewOneWholeAndTh
             Newer.Import(newer);
             bool saved = false;
             try {
-                vcl::SaveGraphicSafely(newer, machine.Files(), "C:\\Out\\shot.png");
+                app::SaveGraphicSafely(newer, machine.Files(), "C:\\Out\\shot.png");
                 saved = true;
             } catch (const core::Exception&) {
             }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/sysutils.h"
-#include "core/win32/file_stream.h"
 #include "core/win32/os_error.h"
+#include "platform/win32/file_write.h"
 #include "platform/win32/window_api.h"
 #include "support/error_message.h"
 #include "support/test_folder.h"

@@ -436,6 +436,14 @@ TEST(PngEncode, RemovesThePartialOutputWhenWritingFails) {
     EXPECT_FALSE(fs::exists(folder.File("out.png")));
 }
 
+TEST(PngEncode, NamesTheOutputItCannotCreateWithTheSystemsReason) {
+    const TempFolder folder;
+    WriteFile(folder.File("in.bmp"), GoodBmp());
+    const std::string missing = folder.File("no-such-folder/out.png");
+    EXPECT_EQ(PngEncode({folder.File("in.bmp"), missing}).err,
+              "png-encode: Cannot create file \"" + missing + "\". No such file or directory\n");
+}
+
 // ---- sample-screenshot ----
 
 RunResult SampleScreenshot(const std::vector<std::string>& arguments) {

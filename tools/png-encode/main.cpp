@@ -18,6 +18,8 @@
 
 #include "core/graphics.h"
 #include "core/memory_dib.h"
+#include "core/sysutils.h"
+#include "platform/posix/file_system.h"
 #include "png/png_image.h"
 #include "tools/png-encode/bmp_file.h"
 #include "tools/png-encode/bmp_reader.h"
@@ -105,18 +107,24 @@ void RemovePartialFile(const std::string& path) {
     if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
 }
 
-void SavePng(core::TBitmap& bitmap, const Options& options) {
+void SavePng(core::TBitmap& bitmap, platform::FileSystem& files, const Options& options) {
     png::TPNGObject image;
     image.Assign(&bitmap);
     if (options.rowFilters) image.RowFilters = *options.rowFilters;
     if (options.deflateLevel) image.DeflateLevel = *options.deflateLevel;
     if (options.idatLimit) image.IdatLimit = *options.idatLimit;
     if (options.interlace) image.InterlaceMode = 1;
+    std::unique_ptr<platform::FileStream> file;
     try {
-        image.SaveToFile(options.output);
-    } catch (const core::EFCreateError&) {
-        throw;  // its message names the file, and nothing was created
+        file = files.CreateFileStream(options.output);
+    } catch (const core::EOSError& error) {
+        // Nothing was created; the message names the file.
+        throw core::CannotCreateFileError(files.ExpandFileName(options.output), error.Message());
+    }
+    try {
+        image.SaveToStream(*file);
     } catch (const std::exception& error) {
+        file.reset();
         RemovePartialFile(options.output);
         throw Failure(options.output + ": " + error.what());
     }
@@ -149,7 +157,7 @@ std::unique_ptr<core::DeviceBitmap> OpenBitmap(const std::string& path) {
     return std::make_unique<bmp::BmpFile>(path);
 }
 
-void Run(const Options& options) {
+void Run(platform::FileSystem& files, const Options& options) {
     std::unique_ptr<core::DeviceBitmap> input;
     try {
         input = OpenBitmap(options.input);
@@ -158,7 +166,7 @@ void Run(const Options& options) {
     }
     core::TBitmap bitmap(std::move(input));
     bitmap.Transparent = false;
-    SavePng(bitmap, options);
+    SavePng(bitmap, files, options);
 }
 
 // Error texts may span lines (some carry "\r\n"); the report stays on one.
@@ -177,7 +185,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        Run(ParseArguments(arguments));
+        posix::PosixFileSystem files;
+        Run(files, ParseArguments(arguments));
         return 0;
     } catch (const UsageError&) {
         std::cerr << Usage << '\n';

@@ -4,10 +4,11 @@
 #include <utility>
 
 #include "core/sysutils.h"
-#include "core/win32/file_stream.h"
 #include "core/win32/os_error.h"
 #include "core/win32/wide_text.h"
+#include "platform/win32/file_write.h"
 #include "platform/win32/window_api.h"
+#include "platform/win32/window_handles.h"
 
 namespace win32 {
 namespace {
@@ -70,39 +71,22 @@ bool IsFolder(const std::wstring& systemPath) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// A file handle, closed with CloseHandle.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) noexcept : FHandle(handle) {}
-    ~FileHandle() {
-        if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
-    }
-    FileHandle(FileHandle&& other) noexcept : FHandle(std::exchange(other.FHandle, INVALID_HANDLE_VALUE)) {}
-    FileHandle& operator=(FileHandle&&) = delete;
-
-    HANDLE Get() const noexcept { return FHandle; }
-    explicit operator bool() const noexcept { return FHandle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE FHandle;
-};
-
 // A file opened for writing; a write takes all its bytes or raises.
 class Win32FileStream final : public platform::FileStream {
 public:
-    explicit Win32FileStream(FileHandle file) noexcept : FFile(std::move(file)) {}
+    explicit Win32FileStream(UniqueFile file) noexcept : FFile(std::move(file)) {}
 
     std::size_t Write(const void* buffer, std::size_t count) override {
-        WriteToFile(FFile.Get(), buffer, count);
+        WriteToFile(FFile.get(), buffer, count);
         return count;
     }
 
     void FlushToDisk() override {
-        if (!FlushFileBuffers(FFile.Get())) RaiseLastOSError();
+        if (!FlushFileBuffers(FFile.get())) RaiseLastOSError();
     }
 
 private:
-    FileHandle FFile;
+    UniqueFile FFile;
 };
 
 }  // namespace
@@ -136,10 +120,10 @@ void Win32FileSystem::ForceDirectories(const std::string& path) {
 }
 
 std::unique_ptr<platform::FileStream> Win32FileSystem::CreateFileStream(const std::string& path) {
-    FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) RaiseLastOSError();
-    return std::make_unique<Win32FileStream>(std::move(file));
+    const HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) RaiseLastOSError();
+    return std::make_unique<Win32FileStream>(UniqueFile(file));
 }
 
 // Windows refuses to replace a read-only file; Wine's MoveFileExW replaces

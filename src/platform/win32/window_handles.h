@@ -1,5 +1,5 @@
-// Owners of the user-interface and drawing handles that windows use: one type
-// per handle and release function.
+// Owners of the system's handles: windows and their drawing objects, kernel
+// objects and files; one type per handle and release function.
 #pragma once
 
 #include <utility>
@@ -62,6 +62,9 @@ using UniquePen = UniqueHandle<HPEN, DeleteObjectRelease>;
 using UniqueBitmap = UniqueHandle<HBITMAP, DeleteObjectRelease>;
 using UniqueMemoryDC = UniqueHandle<HDC, DeleteDCRelease>;
 using UniqueKernelObject = UniqueHandle<HANDLE, CloseHandleRelease>;
+// An open file. CreateFileW fails with INVALID_HANDLE_VALUE, not null: only
+// a handle it opened is given to the owner.
+using UniqueFile = UniqueHandle<HANDLE, CloseHandleRelease>;
 using UniqueMenu = UniqueHandle<HMENU, DestroyMenuRelease>;
 
 // A registered window class, unregistered when its owner goes.

@@ -6,7 +6,7 @@
 #include "core/graphics.h"
 #include "platform/files.h"
 
-namespace vcl {
+namespace app {
 
 // Writes the graphic to a temporary file beside `fileName`, flushes it to the
 // disk and moves it over `fileName` only when complete, replacing a file of
@@ -18,4 +18,4 @@ namespace vcl {
 // flushing fails.
 void SaveGraphicSafely(core::TGraphic& graphic, platform::FileSystem& files, const std::string& fileName);
 
-}  // namespace vcl
+}  // namespace app

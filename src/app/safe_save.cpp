@@ -1,11 +1,11 @@
-#include "vcl/file_save.h"
+#include "app/safe_save.h"
 
 #include <string_view>
 
 #include "core/sysutils.h"
 #include "core/windows_names.h"
 
-namespace vcl {
+namespace app {
 namespace {
 
 [[noreturn]] void CannotCreate(const std::string& target, const std::string& reason) {
@@ -65,4 +65,4 @@ void SaveGraphicSafely(core::TGraphic& graphic, platform::FileSystem& files, con
     }
 }
 
-}  // namespace vcl
+}  // namespace app

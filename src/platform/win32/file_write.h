@@ -1,4 +1,4 @@
-// Writing to Win32 file handles: the one path both file streams take.
+// Writing to Win32 file handles.
 #pragma once
 
 #include <cstddef>
