@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -110,6 +111,17 @@ std::vector<std::filesystem::path> ListPngFiles(const std::filesystem::path& fol
         if (entry.is_regular_file() && entry.path().extension() == ".png") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::unique_ptr<core::MemoryDib> ScreenDib(const BgrImage& image) {
+    auto dib = std::make_unique<core::MemoryDib>(
+        core::DibFormat{static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), 32});
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* bgr = image.Row(y);
+        std::uint8_t* pixel = dib->ScanLine(static_cast<int>(y));
+        for (std::uint32_t x = 0; x < image.width; ++x, bgr += 3, pixel += 4) std::memcpy(pixel, bgr, 3);
+    }
+    return dib;
 }
 
 }  // namespace bench

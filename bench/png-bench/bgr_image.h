@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
+
+#include "core/memory_dib.h"
 
 namespace bench {
 
@@ -29,6 +32,10 @@ BgrImage DecodePng(const std::filesystem::path& file);
 
 // Writes the image as a 24-bit bottom-up BMP file: its rows as they are.
 void WriteBmp(const BgrImage& image, const std::filesystem::path& file);
+
+// The image in the screen's format: 32 bits per pixel (blue, green, red and
+// an unused byte), bottom-up, as a capture of a 32-bit display holds it.
+std::unique_ptr<core::MemoryDib> ScreenDib(const BgrImage& image);
 
 // The .png files of a folder, sorted by name.
 std::vector<std::filesystem::path> ListPngFiles(const std::filesystem::path& folder);

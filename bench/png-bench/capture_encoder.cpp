@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "app/safe_save.h"
@@ -19,24 +18,12 @@
 namespace bench {
 namespace {
 
-// The image in the screen's format: 32 bits per pixel (blue, green, red and
-// an unused byte), bottom-up, as a capture of a 32-bit display holds it.
-std::unique_ptr<core::MemoryDib> ScreenBitmap(const BgrImage& image) {
-    auto dib = std::make_unique<core::MemoryDib>(
-        core::DibFormat{static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), 32});
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        const std::uint8_t* bgr = image.Row(y);
-        std::uint8_t* pixel = dib->ScanLine(static_cast<int>(y));
-        for (std::uint32_t x = 0; x < image.width; ++x, bgr += 3, pixel += 4) std::memcpy(pixel, bgr, 3);
-    }
-    return dib;
-}
 
 // What both sides share: the screen bitmap and the file written last.
 class CaptureEncoder : public Encoder {
 public:
     CaptureEncoder(const BgrImage& image, std::filesystem::path output)
-        : FScreen(ScreenBitmap(image)), FOutputPath(std::move(output)) {}
+        : FScreen(ScreenDib(image)), FOutputPath(std::move(output)) {}
 
     std::span<const std::uint8_t> Output() const override {
         FBytes = ReadWholeFile(FOutputPath);

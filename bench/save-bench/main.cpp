@@ -8,7 +8,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -165,18 +164,6 @@ private:
     bool FFlushes;
 };
 
-// The picture in the screen's format: 32 bits per pixel (blue, green, red
-// and an unused byte), bottom-up, as a capture of a 32-bit display holds it.
-core::TBitmap ScreenBitmap(const BgrImage& image) {
-    auto dib = std::make_unique<core::MemoryDib>(
-        core::DibFormat{static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), 32});
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        const std::uint8_t* bgr = image.Row(y);
-        std::uint8_t* pixel = dib->ScanLine(static_cast<int>(y));
-        for (std::uint32_t x = 0; x < image.width; ++x, bgr += 3, pixel += 4) std::memcpy(pixel, bgr, 3);
-    }
-    return core::TBitmap(std::move(dib));
-}
 
 // One save as the saver makes it: a fresh picture imports the capture and is
 // saved safely over the file of the previous turn. Everything written
@@ -193,7 +180,7 @@ double TimeSave(core::TBitmap& screen, platform::FileSystem& files, const std::s
 
 void MeasureImage(const fs::path& file, int repeat, sim::SimFileSystem& disk, const fs::path& folder) {
     const BgrImage image = DecodePng(file);
-    core::TBitmap screen = ScreenBitmap(image);
+    core::TBitmap screen(ScreenDib(image));
     FlushSwitch flushed(disk, true);
     FlushSwitch unflushed(disk, false);
     const struct Side {
