@@ -375,12 +375,7 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
             if (current) DpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_SYSCOLORCHANGE:
-            try {
-                SetBackground(FStyle.color);
-            } catch (const std::exception&) {
-                // The old brush stays.
-            }
-            ::InvalidateRect(window, nullptr, TRUE);
+            SystemColorsChanged(window);
             break;
         case WM_ERASEBKGND:
             if (FShapes == 0) EraseBackground(window, reinterpret_cast<HDC>(wParam));
@@ -486,6 +481,15 @@ void Win32Window::DpiChanged(HWND window, UINT dpi, const RECT& suggested) {
         FFont = std::move(previous);  // the controls keep their type size
     }
     for (ChildControl* control : FControls) control->Rescale();
+}
+
+void Win32Window::SystemColorsChanged(HWND window) noexcept {
+    try {
+        SetBackground(FStyle.color);
+    } catch (const std::exception&) {
+        // The old brush stays.
+    }
+    ::InvalidateRect(window, nullptr, TRUE);
 }
 
 void Win32Window::EraseBackground(HWND window, HDC dc) const {

@@ -78,6 +78,7 @@ private:
     void MousePressed(HWND window, UINT message, LPARAM lParam);
     void Activated(HWND window, WPARAM wParam);
     void DpiChanged(HWND window, UINT dpi, const RECT& suggested);
+    void SystemColorsChanged(HWND window) noexcept;
     void EraseBackground(HWND window, HDC dc) const;
     void PaintShape(HWND window) const;
     void Command(HWND from, WORD code);
