@@ -18,7 +18,6 @@
 namespace bench {
 namespace {
 
-
 // What both sides share: the screen bitmap and the file written last.
 class CaptureEncoder : public Encoder {
 public:
@@ -63,7 +62,8 @@ public:
     explicit LibpngCapture(const BgrImage& image)
         : CaptureEncoder(image, ScratchFolder() / "libpng.png"), FWidth(image.width), FRows(image.height) {
         const auto& pixels = static_cast<const core::MemoryDib&>(*FScreen.Handle());
-        for (std::uint32_t y = 0; y < image.height; ++y) FRows[y] = const_cast<png_bytep>(pixels.ScanLine(static_cast<int>(y)));
+        for (std::uint32_t y = 0; y < image.height; ++y)
+            FRows[y] = const_cast<png_bytep>(pixels.ScanLine(static_cast<int>(y)));
     }
 
     std::string_view Name() const override { return "libpng"; }

@@ -72,7 +72,8 @@ private:
 class FloorEncoder final : public Encoder {
 public:
     explicit FloorEncoder(const BgrImage& image)
-        : FLineBytes(std::size_t{image.width} * 3), FLines(SubFilteredLines(image)),
+        : FLineBytes(std::size_t{image.width} * 3),
+          FLines(SubFilteredLines(image)),
           FBuffer(std::make_unique<std::array<std::uint8_t, OutBufferSize>>()) {
         FOutput.reserve(OutputCapacity(image));
     }

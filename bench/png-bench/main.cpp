@@ -28,11 +28,10 @@ namespace {
 
 constexpr int DefaultRepeat = 9;
 
-const char* const Usage =
-    "usage: png-bench [FOLDER] [--repeat N] [--measure memory|process|capture]\n"
-    "       png-bench --once ours|libpng|floor IMAGE.png\n"
-    "       png-bench --write-bmp IMAGE.png OUT.bmp\n"
-    "FOLDER defaults to the screenshot corpus, " TIVALO_DEFAULT_CORPUS "\n";
+const char* const Usage = "usage: png-bench [FOLDER] [--repeat N] [--measure memory|process|capture]\n"
+                          "       png-bench --once ours|libpng|floor IMAGE.png\n"
+                          "       png-bench --write-bmp IMAGE.png OUT.bmp\n"
+                          "FOLDER defaults to the screenshot corpus, " TIVALO_DEFAULT_CORPUS "\n";
 
 using EncoderFactory = std::unique_ptr<Encoder> (*)(const BgrImage&);
 using Contenders = std::vector<std::pair<std::string_view, EncoderFactory>>;
@@ -45,8 +44,12 @@ struct Measure {
 };
 
 const Measure Measures[] = {
-    {"memory", MeasureKind::InMemory, {{"ours", MakeOursEncoder}, {"libpng", MakeLibpngEncoder}, {"floor", MakeFloorEncoder}}},
-    {"process", MeasureKind::Process, {{"ours", MakeOursProcess}, {"libpng", MakeLibpngProcess}, {"floor", MakeFloorProcess}}},
+    {"memory",
+     MeasureKind::InMemory,
+     {{"ours", MakeOursEncoder}, {"libpng", MakeLibpngEncoder}, {"floor", MakeFloorEncoder}}},
+    {"process",
+     MeasureKind::Process,
+     {{"ours", MakeOursProcess}, {"libpng", MakeLibpngProcess}, {"floor", MakeFloorProcess}}},
     {"capture", MeasureKind::Capture, {{"ours", MakeOursCapture}, {"libpng", MakeLibpngCapture}}},
 };
 
@@ -146,13 +149,12 @@ ImageResult MeasureImage(const Measure& measure, const std::filesystem::path& fi
     for (const auto& encoder : encoders) turns.push_back(encoder.get());
     const auto durations = TimeInterleaved(turns, repeat);
 
-    ImageResult result{file.filename().string(), image.width,           image.height,
-                       image.RawBytes(),          image.pixels.size(),   {},
+    ImageResult result{file.filename().string(), image.width, image.height, image.RawBytes(), image.pixels.size(), {},
                        CompareStreams(encoders)};
     for (std::size_t i = 0; i < encoders.size(); ++i)
-        result.encoders.push_back(
-            {std::string(encoders[i]->Name()), Median(durations[i]), encoders[i]->MedianProcessorMilliseconds(),
-             encoders[i]->Output().size(), memory[i]});
+        result.encoders.push_back({std::string(encoders[i]->Name()), Median(durations[i]),
+                                   encoders[i]->MedianProcessorMilliseconds(), encoders[i]->Output().size(),
+                                   memory[i]});
     return result;
 }
 
@@ -167,15 +169,16 @@ int RunCorpus(const Options& options) {
         PrintImage(kind, results.back());
     }
     PrintSummary(kind, results);
-    const bool mismatch = std::any_of(results.begin(), results.end(), [](const auto& r) { return !r.streamMismatch.empty(); });
+    const bool mismatch =
+        std::any_of(results.begin(), results.end(), [](const auto& r) { return !r.streamMismatch.empty(); });
     return mismatch ? 1 : 0;
 }
 
 // A single encode, for counting its instructions under callgrind.
 int RunOnce(const std::string& encoderName, const std::filesystem::path& file) {
     const Contenders& factories = FindMeasure("memory").contenders;
-    const auto factory = std::find_if(factories.begin(), factories.end(),
-                                      [&](const auto& entry) { return entry.first == encoderName; });
+    const auto factory =
+        std::find_if(factories.begin(), factories.end(), [&](const auto& entry) { return entry.first == encoderName; });
     if (factory == factories.end()) throw std::invalid_argument("unknown encoder " + encoderName);
     const BgrImage image = DecodePng(file);
     const auto encoder = factory->second(image);

@@ -104,8 +104,8 @@ const std::filesystem::path& ScratchFolder() {
 
 std::unique_ptr<Encoder> MakeOursProcess(const BgrImage& image) {
     const auto output = ScratchFolder() / "ours.png";
-    return std::make_unique<ProcessEncoder>("ours", std::vector<std::string>{TIVALO_PNG_ENCODE, BmpInput(image), output},
-                                            output, true);
+    return std::make_unique<ProcessEncoder>(
+        "ours", std::vector<std::string>{TIVALO_PNG_ENCODE, BmpInput(image), output}, output, true);
 }
 
 std::unique_ptr<Encoder> MakeLibpngProcess(const BgrImage& image) {

@@ -59,7 +59,8 @@ void PrintEncoderTable(MeasureKind kind, const std::vector<EncoderResult>& encod
     for (std::size_t i = 0; i < encoders.size(); ++i) {
         const auto& encoder = encoders[i];
         std::printf("  %-8s %10.3f %9.1f %11zu %9.1f", encoder.name.c_str(), encoder.medianMs,
-                    MegabytesPerSecond(rawBytes, encoder.medianMs), encoder.outputBytes, memory.unit(encoder.memoryBytes));
+                    MegabytesPerSecond(rawBytes, encoder.medianMs), encoder.outputBytes,
+                    memory.unit(encoder.memoryBytes));
         if (i != Ours) std::printf(" %8.3f", encoders[Ours].medianMs / encoder.medianMs);
         std::printf("\n");
     }
@@ -84,7 +85,8 @@ std::string NamesOf(const std::vector<EncoderResult>& encoders) {
 // The image on which `key` is largest.
 template <class Key>
 const ImageResult& Largest(const std::vector<ImageResult>& images, Key key) {
-    return *std::max_element(images.begin(), images.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    return *std::max_element(images.begin(), images.end(),
+                             [&](const auto& a, const auto& b) { return key(a) < key(b); });
 }
 
 // One line of the targets: the goal with its limit, the worst value and where it was seen.
@@ -146,8 +148,9 @@ const char* Description(MeasureKind kind) {
 }  // namespace
 
 void PrintRunHeader(MeasureKind kind, const std::string& folder, std::size_t imageCount, int repeat) {
-    std::printf("png-bench, %s: %zu images from %s, median of %d interleaved runs, the order reversed every other round\n",
-                Description(kind), imageCount, folder.c_str(), repeat);
+    std::printf(
+        "png-bench, %s: %zu images from %s, median of %d interleaved runs, the order reversed every other round\n",
+        Description(kind), imageCount, folder.c_str(), repeat);
     std::printf("zlib %s, libpng %s, load average %s\n\n", zlibVersion(), png_get_libpng_ver(nullptr),
                 LoadAverage().c_str());
 }
@@ -175,7 +178,8 @@ void PrintSummary(MeasureKind kind, const std::vector<ImageResult>& images) {
         for (std::size_t i = 0; i < totals.size(); ++i) {
             totals[i].medianMs += image.encoders[i].medianMs;
             if (image.encoders[i].medianProcessorMs)
-                totals[i].medianProcessorMs = totals[i].medianProcessorMs.value_or(0) + *image.encoders[i].medianProcessorMs;
+                totals[i].medianProcessorMs =
+                    totals[i].medianProcessorMs.value_or(0) + *image.encoders[i].medianProcessorMs;
             totals[i].outputBytes += image.encoders[i].outputBytes;
             totals[i].memoryBytes = std::max(totals[i].memoryBytes, image.encoders[i].memoryBytes);
         }
@@ -183,7 +187,8 @@ void PrintSummary(MeasureKind kind, const std::vector<ImageResult>& images) {
     std::printf("corpus: %zu images, raw %.2f MB; ms and bytes are sums of the medians, memory the largest\n",
                 images.size(), Megabytes(rawBytes));
     PrintEncoderTable(kind, totals, rawBytes);
-    const auto mismatches = std::count_if(images.begin(), images.end(), [](const auto& i) { return !i.streamMismatch.empty(); });
+    const auto mismatches =
+        std::count_if(images.begin(), images.end(), [](const auto& i) { return !i.streamMismatch.empty(); });
     if (mismatches) std::printf("  !!! MISMATCH in %td image(s): see above !!!\n", mismatches);
     std::printf("load average at the end %s\n\n", LoadAverage().c_str());
     if (kind == MeasureKind::InMemory)

@@ -32,7 +32,7 @@ struct ImageResult {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint64_t rawBytes = 0;
-    std::uint64_t pixelBufferBytes = 0;  // one image buffer: 24-bit rows padded to 4 bytes
+    std::uint64_t pixelBufferBytes = 0;   // one image buffer: 24-bit rows padded to 4 bytes
     std::vector<EncoderResult> encoders;  // indexed by EncoderIndex
     std::string streamMismatch;           // empty when every encoder wrote the same zlib stream
 };

@@ -1,8 +1,8 @@
 // run-measured PROGRAM [ARGUMENTS...]: runs the program and prints its wall
 // time and its processor time (user and system) in milliseconds and its
-// peak resident set in KiB, then exits with its status. The benchmark starts programs through it because the kernel counts
-// into a child's peak the memory of the process it was forked from: forked
-// from this small process, a program's peak is its own.
+// peak resident set in KiB, then exits with its status. The benchmark starts programs through it because the kernel
+// counts into a child's peak the memory of the process it was forked from: forked from this small process, a program's
+// peak is its own.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -164,7 +164,6 @@ private:
     bool FFlushes;
 };
 
-
 // One save as the saver makes it: a fresh picture imports the capture and is
 // saved safely over the file of the previous turn. Everything written
 // before is put on the disk first, untimed, so that each save flushes its
@@ -200,8 +199,8 @@ void MeasureImage(const fs::path& file, int repeat, sim::SimFileSystem& disk, co
     const double without = Median(times[1]);
     const double flush = Median(flushed.FlushTimes);
     std::printf("%-16s %5ux%-5u %9ju %12.1f %12.1f %8.3f %9.1f %8.1f\n", file.filename().c_str(), image.width,
-                image.height, static_cast<std::uintmax_t>(fs::file_size(folder / "C" / "flushed.png")), with,
-                without, with / without, flush, 100 * flush / with);
+                image.height, static_cast<std::uintmax_t>(fs::file_size(folder / "C" / "flushed.png")), with, without,
+                with / without, flush, 100 * flush / with);
     std::fflush(stdout);
 }
 

@@ -82,9 +82,7 @@ TAboutDlg::TAboutDlg(vcl::TApplication& application)
 void TAboutDlg::Button4Click() { Close(); }
 
 // The shell hands the address to the default browser; its answer is not needed.
-void TAboutDlg::Label5Click() {
-    System().Shell().Open(Handle(), "http://" + Label5.Caption());
-}
+void TAboutDlg::Label5Click() { System().Shell().Open(Handle(), "http://" + Label5.Caption()); }
 
 void ShowAboutDialog(vcl::TApplication& application) {
     TAboutDlg dialog(application);

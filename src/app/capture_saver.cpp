@@ -10,7 +10,8 @@ constexpr const char* SessionEndReason = "Saving screenshots";
 
 }  // namespace
 
-CaptureSaver::CaptureSaver(platform::Application& application, std::uint64_t budget, SaveFunction save, ReportFunction report)
+CaptureSaver::CaptureSaver(platform::Application& application, std::uint64_t budget, SaveFunction save,
+                           ReportFunction report)
     : FApplication(application),
       FSave(std::move(save)),
       FReport(std::move(report)),

@@ -12,7 +12,8 @@ void BrowseForFolder(platform::System& system, const std::string& title, std::ui
     dialog.onInitialized = [&system](core::HWND window) { BrowseCallback(system, window, BFFM_INITIALIZED, 0, 0); };
     const platform::FolderChoice choice = system.Shell().ChooseFolder(dialog);
     if (choice.outcome == platform::FolderOutcome::PathUnavailable)
-        throw core::EInvalidOperation("Windows cannot give the path of the chosen folder, so the output folder stays as it was");
+        throw core::EInvalidOperation(
+            "Windows cannot give the path of the chosen folder, so the output folder stays as it was");
     result = choice.path;
 }
 

@@ -19,7 +19,8 @@ namespace {
 // Writes the graphic and flushes it to the disk: once the temporary file is
 // moved over the target, a power cut must not leave the target empty or
 // holding zeros, as a file whose data were still cached can be.
-void WriteTemporary(core::TGraphic& graphic, platform::FileSystem& files, const std::string& temporary, const std::string& target) {
+void WriteTemporary(core::TGraphic& graphic, platform::FileSystem& files, const std::string& temporary,
+                    const std::string& target) {
     std::unique_ptr<platform::FileStream> stream;
     try {
         stream = files.CreateFileStream(temporary);

@@ -27,8 +27,7 @@ TCanvas& TBitmap::Canvas() {
 void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
     if (dest.Width() != sourceRect.Width() || dest.Height() != sourceRect.Height())
         throw EInvalidOperation("Stretching copies are not supported");
-    if (FBitmap == nullptr || source.FBitmap != nullptr)
-        throw EInvalidOperation("Copies go from a window to a bitmap");
+    if (FBitmap == nullptr || source.FBitmap != nullptr) throw EInvalidOperation("Copies go from a window to a bitmap");
     if (FBitmap->FScreenHandle == nullptr || dest.Width() <= 0 || dest.Height() <= 0) return;
     FBitmap->FScreenHandle->CopyFromWindow(source.FWindow, sourceRect, {dest.Left, dest.Top}, CopyMode);
 }

@@ -46,7 +46,8 @@ struct ChannelMasks {
 // The masks a format stands for: its own, or when all are zero the plain
 // layouts, 5-5-5 for 16 bits and 8-8-8 for 32 bits.
 ChannelMasks MasksOf(const DibFormat& format) {
-    if (format.redMask || format.greenMask || format.blueMask) return {format.redMask, format.greenMask, format.blueMask};
+    if (format.redMask || format.greenMask || format.blueMask)
+        return {format.redMask, format.greenMask, format.blueMask};
     if (format.bitCount == 16) return {0x7C00, 0x03E0, 0x001F};
     if (format.bitCount == 32) return {0xFF0000, 0x00FF00, 0x0000FF};
     return {0, 0, 0};
@@ -145,18 +146,14 @@ MemoryDib::MemoryDib(DibFormat format) : FFormat(std::move(format)) {
     }
 }
 
-std::uint8_t* MemoryDib::ScanLine(int y) {
-    return const_cast<std::uint8_t*>(std::as_const(*this).ScanLine(y));
-}
+std::uint8_t* MemoryDib::ScanLine(int y) { return const_cast<std::uint8_t*>(std::as_const(*this).ScanLine(y)); }
 
 const std::uint8_t* MemoryDib::ScanLine(int y) const {
     const int stored = FFormat.height < 0 ? y : Height() - 1 - y;
     return FBits.data() + static_cast<std::size_t>(stored) * FStride;
 }
 
-BitmapRecord MemoryDib::Record() const {
-    return {FFormat.width, FFormat.height, FFormat.bitCount};
-}
+BitmapRecord MemoryDib::Record() const { return {FFormat.width, FFormat.height, FFormat.bitCount}; }
 
 int MemoryDib::GetDIBits(int startScan, int scanLines, void* bits, BitmapInfo& info) const {
     return ConvertDibRows(FFormat, startScan, scanLines, bits, info,
@@ -177,7 +174,8 @@ int ConvertDibRows(const DibFormat& format, int startScan, int scanLines, void* 
     const bool asStored = targetBits == format.bitCount;
     const std::size_t targetStride = static_cast<std::size_t>(MemoryDib::RowBytes(format.width, targetBits));
     const std::uint64_t usedBits = std::uint64_t(format.width) * targetBits;
-    std::vector<std::uint8_t> scratch(asStored ? 0 : static_cast<std::size_t>(MemoryDib::RowBytes(format.width, format.bitCount)));
+    std::vector<std::uint8_t> scratch(
+        asStored ? 0 : static_cast<std::size_t>(MemoryDib::RowBytes(format.width, format.bitCount)));
     const RowConverter convert(format);
     auto* out = static_cast<std::uint8_t*>(bits);
     for (int line = 0; line < scanLines; ++line) {

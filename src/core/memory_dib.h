@@ -13,7 +13,7 @@ namespace core {
 
 struct DibFormat {
     std::int32_t width = 0;
-    std::int32_t height = 0;  // negative: rows stored top-down
+    std::int32_t height = 0;      // negative: rows stored top-down
     std::uint16_t bitCount = 24;  // 1, 4, 8, 16, 24 or 32
     // Channel masks of 16- and 32-bit pixels; all zero means the plain
     // layouts (5-5-5 for 16 bits, 8-8-8 with an unused byte for 32 bits).

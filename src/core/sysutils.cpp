@@ -24,7 +24,8 @@ std::size_t ParseSpecifier(std::string_view pattern, std::size_t pos, Specifier&
         ++pos;
         readNumber(spec.precision);
     }
-    if (pos >= pattern.size()) throw EConvertError("Format '" + std::string(pattern) + "' invalid or incompatible with argument");
+    if (pos >= pattern.size())
+        throw EConvertError("Format '" + std::string(pattern) + "' invalid or incompatible with argument");
     spec.kind = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[pos])));
     return pos + 1;
 }
@@ -38,7 +39,8 @@ std::string Render(const Specifier& spec, const FormatArg& arg, std::string_view
         const std::int64_t value = std::get<std::int64_t>(arg);
         char digits[32];
         const auto magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-        std::snprintf(digits, sizeof digits, "%.*llu", spec.precision < 0 ? 1 : spec.precision, static_cast<unsigned long long>(magnitude));
+        std::snprintf(digits, sizeof digits, "%.*llu", spec.precision < 0 ? 1 : spec.precision,
+                      static_cast<unsigned long long>(magnitude));
         if (value < 0) text = "-";
         text += digits;
     } else {

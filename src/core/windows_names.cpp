@@ -17,8 +17,9 @@ bool IsDeviceName(std::string_view name) {
 }
 
 bool HasInvalidNameCharacter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 32 || std::strchr("<>\"|?*", c) != nullptr; });
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || std::strchr("<>\"|?*", c) != nullptr;
+    });
 }
 
 namespace {

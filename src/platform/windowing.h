@@ -88,7 +88,7 @@ inline constexpr std::uint8_t HotKeyShift = 1, HotKeyControl = 2, HotKeyAlt = 4;
 struct ControlSpec {
     ControlKind kind = ControlKind::Label;
     std::string name;
-    core::TRect bounds;    // in the parent's client coordinates, at 96 pixels per inch
+    core::TRect bounds;  // in the parent's client coordinates, at 96 pixels per inch
     std::string text;
     std::vector<std::string> items;  // combo box items
     std::string parentName;          // empty: the window itself
@@ -97,9 +97,9 @@ struct ControlSpec {
     bool wordWrap = false;
     bool centered = false;
     TCursor cursor = crDefault;
-    core::TColor color = 0;      // a panel's background; 0: the window's
-    std::uint16_t hotKey = 0;    // a hot key control's value: key code, HotKey* flags in the high byte
-    int iconResource = 0;        // an image control's icon
+    core::TColor color = 0;    // a panel's background; 0: the window's
+    std::uint16_t hotKey = 0;  // a hot key control's value: key code, HotKey* flags in the high byte
+    int iconResource = 0;      // an image control's icon
 };
 
 // What a control tells its owner object.

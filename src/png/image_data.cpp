@@ -54,7 +54,8 @@ private:
     // Any zlib error ends the save; it never loops or writes a broken stream.
     void Check(int result) {
         if (result == Z_MEM_ERROR) throw core::EOutOfMemory();
-        if (result < 0) SignalError<EPngError>(std::string(pnglang::EPNGDeflateErrorText) + FDeflater.ErrorText(result));
+        if (result < 0)
+            SignalError<EPngError>(std::string(pnglang::EPNGDeflateErrorText) + FDeflater.ErrorText(result));
     }
 
     void ResetOutput() {
@@ -108,9 +109,9 @@ struct ImageSource {
     bool BuffersMatchHeader() const {
         const core::BitmapInfoHeader& info = header.DibInfo.bmiHeader;
         const int expectedBits = header.ColorType == ctRGB || header.ColorType == ctRGBAlpha ? 24
-                                 : header.BitDepth == 16                      ? 8
-                                 : header.BitDepth == 2                       ? 4
-                                                                              : header.BitDepth;
+                                 : header.BitDepth == 16                                     ? 8
+                                 : header.BitDepth == 2                                      ? 4
+                                                                                             : header.BitDepth;
         return info.biWidth == static_cast<std::int32_t>(header.Width) &&
                info.biHeight == static_cast<std::int32_t>(header.Height) && info.biBitCount == expectedBits;
     }

@@ -16,7 +16,8 @@ namespace {
 template <class PutPixel>
 void ForEachColumn(const PackJob& job, PutPixel put) {
     std::uint8_t* out = job.line;
-    for (std::uint32_t i = 0, c = job.columns.first; i < job.columns.count; ++i, c += job.columns.step) out = put(c, out);
+    for (std::uint32_t i = 0, c = job.columns.first; i < job.columns.count; ++i, c += job.columns.step)
+        out = put(c, out);
 }
 
 void PackIndexed(const PackJob& job) {
@@ -146,8 +147,7 @@ LinePacker PackerFor(std::uint8_t colorType, std::uint8_t bitDepth) {
         case ctGrayscale:
             if (bitDepth == 16) return PackGray16;
             [[fallthrough]];
-        case ctPalette:
-            return bitDepth == 1 || bitDepth == 4 || bitDepth == 8 ? PackIndexed : nullptr;
+        case ctPalette: return bitDepth == 1 || bitDepth == 4 || bitDepth == 8 ? PackIndexed : nullptr;
         case ctRGB: return bitDepth == 8 ? PackRGB8 : bitDepth == 16 ? PackRGB16 : nullptr;
         case ctGrayscaleAlpha: return bitDepth == 8 ? PackGrayAlpha8 : bitDepth == 16 ? PackGrayAlpha16 : nullptr;
         case ctRGBAlpha: return bitDepth == 8 ? PackRGBA8 : bitDepth == 16 ? PackRGBA16 : nullptr;

@@ -9,14 +9,12 @@ namespace {
 // The halftone palette: the ten static colours at each end, a 6 x 6 x 6
 // colour cube (red varying fastest) and twenty greys between the cube's.
 constexpr std::array<PaletteEntry, 256> BuildHalftone() {
-    constexpr PaletteEntry lowStatic[10] = {{0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},
-                                            {128, 128, 0, 0},   {0, 0, 128, 0},     {128, 0, 128, 0},
-                                            {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0},
-                                            {166, 202, 240, 0}};
-    constexpr PaletteEntry highStatic[10] = {{255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0},
-                                             {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
-                                             {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},
-                                             {255, 255, 255, 0}};
+    constexpr PaletteEntry lowStatic[10] = {{0, 0, 0, 0},       {128, 0, 0, 0},    {0, 128, 0, 0},   {128, 128, 0, 0},
+                                            {0, 0, 128, 0},     {128, 0, 128, 0},  {0, 128, 128, 0}, {192, 192, 192, 0},
+                                            {192, 220, 192, 0}, {166, 202, 240, 0}};
+    constexpr PaletteEntry highStatic[10] = {
+        {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},   {0, 255, 0, 0},
+        {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0}, {255, 255, 255, 0}};
     std::array<PaletteEntry, 256> table{};
     std::size_t next = 0;
     for (const PaletteEntry& entry : lowStatic) table[next++] = entry;

@@ -162,8 +162,7 @@ void TChunktRNS::SetKeyColor(std::uint32_t color) {
             ResizePayload(index + 1);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

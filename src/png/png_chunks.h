@@ -33,12 +33,12 @@ struct TChunkClass {
 };
 
 // Declares the class-level members of a chunk class.
-#define TIVALO_CHUNK_CLASS()                                                       \
-public:                                                                           \
-    static const TChunkClass Class;                                               \
-    const TChunkClass& ClassType() const override { return Class; }               \
-    static std::string_view TypeFromClass() { return Class.TypeFromClass(); }     \
-                                                                                  \
+#define TIVALO_CHUNK_CLASS()                                                  \
+public:                                                                       \
+    static const TChunkClass Class;                                           \
+    const TChunkClass& ClassType() const override { return Class; }           \
+    static std::string_view TypeFromClass() { return Class.TypeFromClass(); } \
+                                                                              \
 private:
 
 // One chunk of a PNG stream: type and payload. The base class serves every

@@ -10,9 +10,9 @@
 
 namespace png {
 
-#define TIVALO_PNG_EXCEPTION(Name)              \
-    class Name : public core::Exception {        \
-        using core::Exception::Exception;        \
+#define TIVALO_PNG_EXCEPTION(Name)        \
+    class Name : public core::Exception { \
+        using core::Exception::Exception; \
     }
 
 TIVALO_PNG_EXCEPTION(EPNGOutMemory);

@@ -19,8 +19,7 @@ struct BufferLayout {
 BufferLayout LayoutFor(std::uint8_t colorType, std::uint8_t bitDepth) {
     switch (colorType) {
         case ctRGB:
-        case ctRGBAlpha:
-            return {24, false};
+        case ctRGBAlpha: return {24, false};
         case ctGrayscale:
         case ctPalette:
         case ctGrayscaleAlpha:
@@ -32,8 +31,7 @@ BufferLayout LayoutFor(std::uint8_t colorType, std::uint8_t bitDepth) {
                 case 16: return {8, true};
                 default: return {};
             }
-        default:
-            return {};
+        default: return {};
     }
 }
 

@@ -53,7 +53,8 @@ std::unique_ptr<Palette> PaletteFromDibColors(const core::BitmapInfo& info, std:
 
 }  // namespace
 
-void TPNGObject::ImportBitmapHandle(const core::DeviceBitmap* handle, bool transparent, std::uint32_t transparentColor) {
+void TPNGObject::ImportBitmapHandle(const core::DeviceBitmap* handle, bool transparent,
+                                    std::uint32_t transparentColor) {
     const core::BitmapRecord record = handle ? handle->Record() : core::BitmapRecord{};
     CheckRecord(record);
     // The new header is complete before the old chunks go, so a failed

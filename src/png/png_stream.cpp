@@ -60,7 +60,8 @@ std::uint32_t ChunkCrc(const std::uint8_t type[4], const void* data, std::size_t
     return ~UpdateCrc(UpdateCrc(0xFFFFFFFFu, type, 4), data, count);
 }
 
-void WriteChunkFrame(core::TStream& stream, const std::uint8_t type[4], const std::uint8_t* data, std::uint32_t length) {
+void WriteChunkFrame(core::TStream& stream, const std::uint8_t type[4], const std::uint8_t* data,
+                     std::uint32_t length) {
     std::uint8_t head[8];
     PutBigEndian32(head, length);
     std::memcpy(head + 4, type, 4);

@@ -45,12 +45,10 @@ inline constexpr std::string_view EPNGEmptyBitmapText =
     "The bitmap cannot be converted to a \"Portable Network Graphics\" image because it has no pixels.";
 inline constexpr std::string_view EPNGUnsupportedBitmapText =
     "The bitmap cannot be converted to a \"Portable Network Graphics\" image because its pixel format is not supported.";
-inline constexpr std::string_view EPNGBitmapUnreadableText =
-    "The pixels of the bitmap could not be read.";
+inline constexpr std::string_view EPNGBitmapUnreadableText = "The pixels of the bitmap could not be read.";
 inline constexpr std::string_view EPNGImageTooLargeText =
     "This \"Portable Network Graphics\" image is too large: its pixels do not fit in memory.";
-inline constexpr std::string_view EPNGDeflateErrorText =
-    "Could not compress the image data.\r\n Description: ";
+inline constexpr std::string_view EPNGDeflateErrorText = "Could not compress the image data.\r\n Description: ";
 inline constexpr std::string_view EPNGCannotEncodeText =
     "This \"Portable Network Graphics\" image cannot be encoded because its header describes no supported format.";
 

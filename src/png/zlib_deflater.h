@@ -40,7 +40,7 @@ private:
     // wherever it happens; zlib reports a refusal as Z_MEM_ERROR.
     static voidpf Allocate(voidpf, uInt items, uInt size) {
         if (size != 0 && items > std::numeric_limits<std::size_t>::max() / size) return Z_NULL;
-        return ::operator new(std::size_t{items} * size, std::nothrow);
+        return ::operator new (std::size_t{items} * size, std::nothrow);
     }
     static void Release(voidpf, voidpf block) { ::operator delete(block); }
 

@@ -77,8 +77,7 @@ bool TSysTray::ShowBalloon(const platform::Balloon& balloon) {
 
 void TSysTray::Notification(vcl::TComponent* component, vcl::TOperation operation) {
     TComponent::Notification(component, operation);
-    if (operation == vcl::TOperation::opRemove && component != nullptr && component == FPopupMenu)
-        FPopupMenu = nullptr;
+    if (operation == vcl::TOperation::opRemove && component != nullptr && component == FPopupMenu) FPopupMenu = nullptr;
 }
 
 void TSysTray::TrayMouseDown(vcl::TMouseButton button, TShiftState shift, int x, int y) {
@@ -105,9 +104,7 @@ void TSysTray::TrayBalloonClick() {
     if (OnBalloonClick) OnBalloonClick(this);
 }
 
-core::HICON TSysTray::TrayIconHandle() {
-    return FIcon->Empty() ? FApplication.System().App().Icon() : FIcon->Handle();
-}
+core::HICON TSysTray::TrayIconHandle() { return FIcon->Empty() ? FApplication.System().App().Icon() : FIcon->Handle(); }
 
 void TSysTray::TrayIconUpdated() {
     FNotifyData.icon = TrayIconHandle();

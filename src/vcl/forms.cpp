@@ -77,9 +77,10 @@ platform::WindowStyle StyleOf(const FormDescription& d, core::HWND owner) {
 
 TForm::TForm(TApplication& application, const FormDescription& description)
     : TComponent(nullptr),
-      FApplication(application), FStyle(StyleOf(description, application.System().App().Window())) {
+      FApplication(application),
+      FStyle(StyleOf(description, application.System().App().Window())) {
     const core::TRect designed{description.left, description.top, description.left + description.clientWidth,
-                         description.top + description.clientHeight};
+                               description.top + description.clientHeight};
     FWindow = System().Windows().CreateTopLevelWindow(FStyle, designed, *this);
     // The description gives the client size at 96 pixels per inch; the frame comes around it.
     const int ppi = FWindow->PixelsPerInch();

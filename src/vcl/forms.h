@@ -17,10 +17,6 @@ namespace vcl {
 // The window types the framework presents as its own.
 using platform::ControlKind;
 using platform::ControlSpec;
-using platform::TBorderStyle;
-using platform::TCursor;
-using platform::TMessage;
-using platform::TMouseButton;
 using platform::crArrow;
 using platform::crDefault;
 using platform::crHandPoint;
@@ -28,6 +24,10 @@ using platform::crSizeAll;
 using platform::crSizeNS;
 using platform::crSizeNWSE;
 using platform::crSizeWE;
+using platform::TBorderStyle;
+using platform::TCursor;
+using platform::TMessage;
+using platform::TMouseButton;
 
 class TForm;
 

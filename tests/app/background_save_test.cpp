@@ -27,7 +27,9 @@ protected:
     }
 
     // The whole-screen picture's colour, which the wallpaper gives.
-    std::uint32_t ColourOf(const std::string& name) const { return apptest::DecodedRgb(Decode(OutputFile(name)), 5, 5); }
+    std::uint32_t ColourOf(const std::string& name) const {
+        return apptest::DecodedRgb(Decode(OutputFile(name)), 5, 5);
+    }
 };
 
 TEST_F(BackgroundSaveTest, PressesDuringASlowSaveAreEachCapturedAtTheirPressAndSavedInOrder) {

@@ -57,8 +57,10 @@ TEST(CapturePathsTest, TheProgramFolderKeepsItsLastSeparator) {
 TEST(CapturePathsTest, ShotNumbersHaveAtLeastThreeDigitsAndWrapAtThe32BitLimit) {
     constexpr std::int32_t Largest = 2147483647;
     const std::pair<std::int32_t, const char*> names[] = {
-        {1, "shot001.png"},          {999, "shot999.png"},
-        {1000, "shot1000.png"},      {Largest, "shot2147483647.png"},
+        {1, "shot001.png"},
+        {999, "shot999.png"},
+        {1000, "shot1000.png"},
+        {Largest, "shot2147483647.png"},
         {-Largest - 1, "shot-2147483648.png"},
     };
     for (const auto& [number, name] : names) EXPECT_EQ(app::ShotFileName("shot", number), name) << number;
@@ -69,10 +71,10 @@ TEST(CapturePathsTest, ShotNumbersHaveAtLeastThreeDigitsAndWrapAtThe32BitLimit) 
 
 TEST(CapturePathsTest, DeviceNamesAreFoundInAnyPartOfThePath) {
     const std::pair<const char*, bool> cases[] = {
-        {"C:\\Out\\NUL001.png", false}, {"C:\\Out\\NUL.png", true},       {"C:\\Out\\nul", true},
-        {"C:\\Out\\con.txt.png", true},  {"C:\\CON\\shot001.png", true},  {"C:\\Out\\COM1.png", true},
-        {"C:\\Out\\lpt9", true},         {"C:\\Out\\COM0.png", false},    {"C:\\Out\\COM10.png", false},
-        {"C:\\Out\\AUX .png", true},     {"C:\\Out\\prn\\x.png", true},   {"C:\\Out\\CONSOLE.png", false},
+        {"C:\\Out\\NUL001.png", false},    {"C:\\Out\\NUL.png", true},     {"C:\\Out\\nul", true},
+        {"C:\\Out\\con.txt.png", true},    {"C:\\CON\\shot001.png", true}, {"C:\\Out\\COM1.png", true},
+        {"C:\\Out\\lpt9", true},           {"C:\\Out\\COM0.png", false},   {"C:\\Out\\COM10.png", false},
+        {"C:\\Out\\AUX .png", true},       {"C:\\Out\\prn\\x.png", true},  {"C:\\Out\\CONSOLE.png", false},
         {"C:\\Out\\screen001.png", false}, {"C:\\Out\\CONOUT$", true},
     };
     for (const auto& [path, device] : cases) EXPECT_EQ(app::NamesDevice(path), device) << path;

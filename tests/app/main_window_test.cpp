@@ -79,25 +79,58 @@ struct KeyScript {
 
 TEST_F(ProgramTest, OnlyFreshPressesOfPolledKeysWhilePrintScreenCountsCapture) {
     const KeyScript scripts[] = {
-        {"a letter alone", [](sim::SimulatedDesktop& d) { d.PressKey(VK_A); d.Tick(); }, 0},
+        {"a letter alone",
+         [](sim::SimulatedDesktop& d) {
+             d.PressKey(VK_A);
+             d.Tick();
+         },
+         0},
         {"a press between two ticks",
-         [](sim::SimulatedDesktop& d) { d.PressKey(VK_PRINT_SCREEN); d.ReleaseKey(VK_PRINT_SCREEN); d.Tick(); }, 0},
+         [](sim::SimulatedDesktop& d) {
+             d.PressKey(VK_PRINT_SCREEN);
+             d.ReleaseKey(VK_PRINT_SCREEN);
+             d.Tick();
+         },
+         0},
         {"a held key is one press",
-         [](sim::SimulatedDesktop& d) { d.PressKey(VK_PRINT_SCREEN); d.Tick(5); }, 1},
+         [](sim::SimulatedDesktop& d) {
+             d.PressKey(VK_PRINT_SCREEN);
+             d.Tick(5);
+         },
+         1},
         {"held Print Screen and a letter",
-         [](sim::SimulatedDesktop& d) { d.PressKey(VK_PRINT_SCREEN); d.Tick(); d.PressKey(VK_A); d.Tick(); }, 2},
+         [](sim::SimulatedDesktop& d) {
+             d.PressKey(VK_PRINT_SCREEN);
+             d.Tick();
+             d.PressKey(VK_A);
+             d.Tick();
+         },
+         2},
         {"two fresh presses in one tick",
-         [](sim::SimulatedDesktop& d) { d.PressKey(VK_PRINT_SCREEN); d.PressKey(VK_7); d.Tick(); }, 2},
+         [](sim::SimulatedDesktop& d) {
+             d.PressKey(VK_PRINT_SCREEN);
+             d.PressKey(VK_7);
+             d.Tick();
+         },
+         2},
         {"keys outside the scan",
          [](sim::SimulatedDesktop& d) {
-             d.PressKey(VK_PRINT_SCREEN); d.Tick();
-             d.PressKey(VK_F5); d.PressKey(VK_SPACE); d.Tick();
-         }, 1},
+             d.PressKey(VK_PRINT_SCREEN);
+             d.Tick();
+             d.PressKey(VK_F5);
+             d.PressKey(VK_SPACE);
+             d.Tick();
+         },
+         1},
         {"a letter released before the tick",
          [](sim::SimulatedDesktop& d) {
-             d.PressKey(VK_PRINT_SCREEN); d.Tick();
-             d.PressKey(VK_A); d.ReleaseKey(VK_A); d.Tick();
-         }, 1},
+             d.PressKey(VK_PRINT_SCREEN);
+             d.Tick();
+             d.PressKey(VK_A);
+             d.ReleaseKey(VK_A);
+             d.Tick();
+         },
+         1},
     };
     for (const KeyScript& script : scripts) {
         testsupport::TestFolder folder;
@@ -108,8 +141,8 @@ TEST_F(ProgramTest, OnlyFreshPressesOfPolledKeysWhilePrintScreenCountsCapture) {
         freshForm->FinishSaves();
         int files = 0;
         for (int n = 1; n <= 3; ++n)
-            files += std::filesystem::exists(fresh.HostPath(std::string(apptest::ProgramFolder) + "Output\\screen00" +
-                                                            std::to_string(n) + ".png"));
+            files += std::filesystem::exists(
+                fresh.HostPath(std::string(apptest::ProgramFolder) + "Output\\screen00" + std::to_string(n) + ".png"));
         EXPECT_EQ(files, script.files) << script.name;
         EXPECT_EQ(freshForm->ShotNumber(), script.files) << script.name;
     }
@@ -147,9 +180,14 @@ std::vector<std::filesystem::path> EverythingIn(const std::filesystem::path& fol
 TEST_F(ProgramTest, FolderTextsThatWouldMisplaceThePictureAreRefusedBeforeAnythingIsMade) {
     const std::string invalid = "The filename, directory name, or volume label syntax is incorrect.";
     const std::pair<const char*, std::string> cases[] = {
-        {"Out:put", invalid},       {":", invalid},         {"x:y:z", invalid},
-        {"C:\\Shots:x", invalid}, {"Sh<o>ts", invalid},   {"Shots?", invalid},
-        {"CON", "The name is reserved for a device."},      {"Shots\\nul\\x", "The name is reserved for a device."},
+        {"Out:put", invalid},
+        {":", invalid},
+        {"x:y:z", invalid},
+        {"C:\\Shots:x", invalid},
+        {"Sh<o>ts", invalid},
+        {"Shots?", invalid},
+        {"CON", "The name is reserved for a device."},
+        {"Shots\\nul\\x", "The name is reserved for a device."},
     };
     int shot = 0;
     for (const auto& [folder, reason] : cases) {
@@ -211,7 +249,8 @@ TEST_F(ProgramTest, AFolderThatCannotBeMadeShowsTheBoxAndUsesTheNumber) {
     EXPECT_EQ(box.title, "Tivalo");
     EXPECT_TRUE(box.errorIcon);
     EXPECT_TRUE(box.okButton);
-    EXPECT_EQ(box.text, "Cannot create file \"Q:\\Nowhere\\screen001.png\". The system cannot find the path specified.");
+    EXPECT_EQ(box.text,
+              "Cannot create file \"Q:\\Nowhere\\screen001.png\". The system cannot find the path specified.");
     EXPECT_EQ(desktop.Caption(form->Handle()), "Tivalo");
 
     desktop.TypeText(form->Handle(), "FolderEdit", "Output");
@@ -233,8 +272,10 @@ TEST_F(ProgramTest, APrefixNamingASubfolderWritesThereOnlyWhenItExists) {
 // The shot number follows the prefix, so a prefix names a device only
 // through an extension ("NUL." gives NUL.001.png) or a folder part.
 TEST_F(ProgramTest, DeviceNamesAreRefusedInsteadOfLosingThePicture) {
-    const std::pair<const char*, const char*> cases[] = {{"Edit1", "NUL."},           {"Edit1", "com1.shot"},
-                                                         {"Edit1", "aux\\shot"},      {"FolderEdit", "C:\\Out\\CON"},
+    const std::pair<const char*, const char*> cases[] = {{"Edit1", "NUL."},
+                                                         {"Edit1", "com1.shot"},
+                                                         {"Edit1", "aux\\shot"},
+                                                         {"FolderEdit", "C:\\Out\\CON"},
                                                          {"FolderEdit", "lpt2.txt"}};
     for (const auto& [control, text] : cases) {
         desktop.TypeText(form->Handle(), control, text);
@@ -255,7 +296,8 @@ TEST_F(ProgramTest, AFailedSaveKeepsThePreviousFile) {
     desktop.AddWindow({{10, 10, 100, 100}, 0x123456});
     PressPrintScreen();
     ASSERT_EQ(ErrorTexts().size(), 1u);
-    EXPECT_EQ(ErrorTexts()[0], "Cannot create file \"C:\\Program Files\\Tivalo\\Output\\screen001.png\". Access is denied.");
+    EXPECT_EQ(ErrorTexts()[0],
+              "Cannot create file \"C:\\Program Files\\Tivalo\\Output\\screen001.png\". Access is denied.");
     EXPECT_EQ(testsupport::ReadFileBytes(OutputFile("screen001.png").string()), previous);
 }
 
@@ -263,7 +305,8 @@ TEST_F(ProgramTest, ATargetThatCannotBeReplacedLeavesNoTemporaryFile) {
     std::filesystem::create_directories(OutputFile("screen001.png"));  // a folder in the way
     PressPrintScreen();
     ASSERT_EQ(ErrorTexts().size(), 1u);
-    EXPECT_EQ(ErrorTexts()[0], "Cannot create file \"C:\\Program Files\\Tivalo\\Output\\screen001.png\". Access is denied.");
+    EXPECT_EQ(ErrorTexts()[0],
+              "Cannot create file \"C:\\Program Files\\Tivalo\\Output\\screen001.png\". Access is denied.");
     for (const auto& entry : std::filesystem::directory_iterator(OutputFile("")))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     PressPrintScreen();
@@ -377,10 +420,10 @@ TEST_F(ProgramTest, TheButtonGoesWithTheWindowAndComesBackWithIt) {
          [this](auto&, auto& f) { f.PopupMenu1.Items[0].Click(application); }},
         {"Exit, F6", [](auto& d, auto& f) { d.Click(f.Handle(), "Button1"); },
          [](auto& d, auto&) { d.PressHotKey(0, VK_F6); }},
-        {"Selected Region, selector closed", [](auto& d, auto& f) { d.SelectItem(f.Handle(), "AreaCombo", AreaRegion); },
+        {"Selected Region, selector closed",
+         [](auto& d, auto& f) { d.SelectItem(f.Handle(), "AreaCombo", AreaRegion); },
          [](auto& d, auto& f) { d.CloseWindow(f.CurrentSelector->Handle()); }},
-        {"Exit, a second start",
-         [](auto& d, auto& f) { d.Click(f.Handle(), "Button1"); },
+        {"Exit, a second start", [](auto& d, auto& f) { d.Click(f.Handle(), "Button1"); },
          [](auto& d, auto&) {
              vcl::TApplication second(d);
              EXPECT_EQ(app::StartProgram(second), nullptr);

@@ -71,8 +71,8 @@ TEST_F(DenserSecondMonitorTest, TheSettingsWindowScalesItsLayoutThere) {
     const TRect label = desktop.ControlBounds(window, "Label4");
     desktop.Windows().Move(window, {1100, 100, 1100 + outer.Width(), 100 + outer.Height()});
     EXPECT_EQ(desktop.PixelsPerInch(window), 144);
-    EXPECT_EQ(desktop.Windows().OuterRect(window), (TRect{1100, 100, 1100 + (outer.Width() * 3 + 1) / 2,
-                                                          100 + (outer.Height() * 3 + 1) / 2}));
+    EXPECT_EQ(desktop.Windows().OuterRect(window),
+              (TRect{1100, 100, 1100 + (outer.Width() * 3 + 1) / 2, 100 + (outer.Height() * 3 + 1) / 2}));
     EXPECT_EQ(desktop.ControlBounds(window, "Label4"), OneAndAHalfTimes(label));
 }
 

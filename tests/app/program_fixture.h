@@ -32,7 +32,8 @@ inline sim::ForeignWindow Patterned(core::TRect bounds, bool layered = false) {
     sim::ForeignWindow window{bounds};
     for (int y = bounds.Top; y < bounds.Bottom; ++y)
         for (int x = bounds.Left; x < bounds.Right; ++x)
-            window.pixels.push_back(static_cast<sim::Rgb>((x * 7 & 0xFF) << 16 | (y * 5 & 0xFF) << 8 | ((x ^ y) & 0xFF)));
+            window.pixels.push_back(
+                static_cast<sim::Rgb>((x * 7 & 0xFF) << 16 | (y * 5 & 0xFF) << 8 | ((x ^ y) & 0xFF)));
     window.layered = layered;
     return window;
 }
@@ -74,7 +75,8 @@ protected:
 
     void ExpectAllWhite(const testsupport::DecodedPng& image) {
         for (std::uint32_t y = 0; y < image.height; ++y)
-            for (std::uint32_t x = 0; x < image.width; ++x) ASSERT_EQ(DecodedRgb(image, x, y), 0xFFFFFFu) << x << "," << y;
+            for (std::uint32_t x = 0; x < image.width; ++x)
+                ASSERT_EQ(DecodedRgb(image, x, y), 0xFFFFFFu) << x << "," << y;
     }
 
     // The error boxes shown so far, as their texts.

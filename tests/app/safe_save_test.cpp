@@ -157,7 +157,7 @@ TEST_F(SafeSaveTest, APowerCutAtAnyStepLeavesTheEarlierFileOrTheNewOneWholeAndTh
     const struct {
         const char* step;
         std::optional<DiskStep> cutAt;  // none: once the save returned
-        Left left;  // over an earlier file; under a new name, nothing in its place
+        Left left;                      // over an earlier file; under a new name, nothing in its place
     } cases[] = {
         {"while writing", DiskStep::AfterWrite, Left::Earlier},
         {"before the flush", DiskStep::BeforeFlush, Left::Earlier},

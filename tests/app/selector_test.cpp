@@ -16,9 +16,7 @@ protected:
     }
 
     core::HWND Handle() const { return selector->Handle(); }
-    TRect Bounds() {
-        return desktop.Windows().OuterRect(Handle()).value();
-    }
+    TRect Bounds() { return desktop.Windows().OuterRect(Handle()).value(); }
     // Moves the mouse to a client point, presses and drags by `offset`.
     TRect DragFrom(TPoint client, TPoint offset, vcl::TMouseButton button = vcl::TMouseButton::mbLeft) {
         desktop.MoveMouse(Handle(), client);
@@ -77,7 +75,8 @@ TEST_F(SelectorTest, TheBandsDecideBetweenMovingAndSizing) {
 
 TEST_F(SelectorTest, PressesMoveOrSizeTheWindowWithAnyButton) {
     const TRect start = Bounds();
-    EXPECT_EQ(DragFrom({200, 100}, {30, 40}), (TRect{start.Left + 30, start.Top + 40, start.Right + 30, start.Bottom + 40}));
+    EXPECT_EQ(DragFrom({200, 100}, {30, 40}),
+              (TRect{start.Left + 30, start.Top + 40, start.Right + 30, start.Bottom + 40}));
     const TRect moved = Bounds();
     EXPECT_EQ(DragFrom({454, 100}, {25, 0}, vcl::TMouseButton::mbRight),
               (TRect{moved.Left, moved.Top, moved.Right + 25, moved.Bottom}));

@@ -142,15 +142,15 @@ TEST_P(ShortCutTranslation, ControlValueToShortCutToHotkey) {
     EXPECT_EQ(split.modifiers, c.modifiers);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ShortCutTranslation,
-    ::testing::Values(ShortCutCase{VK_F6, VK_F6, VK_F6, 0},
-                      ShortCutCase{HOTKEYF_SHIFT | VK_S, 0x2000 | VK_S, VK_S, platform::ModShift},
-                      ShortCutCase{HOTKEYF_CONTROL | HOTKEYF_ALT | VK_S, 0xC000 | VK_S, VK_S,
-                                   platform::ModControl | platform::ModAlt},
-                      ShortCutCase{HOTKEYF_SHIFT | HOTKEYF_CONTROL | HOTKEYF_ALT | VK_F6, 0xE000 | VK_F6, VK_F6,
-                                   platform::ModShift | platform::ModControl | platform::ModAlt},
-                      // The extended-key flag is dropped.
-                      ShortCutCase{HOTKEYF_EXT | 0x2E, 0x2E, 0x2E, 0}, ShortCutCase{0, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Values, ShortCutTranslation,
+                         ::testing::Values(ShortCutCase{VK_F6, VK_F6, VK_F6, 0},
+                                           ShortCutCase{HOTKEYF_SHIFT | VK_S, 0x2000 | VK_S, VK_S, platform::ModShift},
+                                           ShortCutCase{HOTKEYF_CONTROL | HOTKEYF_ALT | VK_S, 0xC000 | VK_S, VK_S,
+                                                        platform::ModControl | platform::ModAlt},
+                                           ShortCutCase{HOTKEYF_SHIFT | HOTKEYF_CONTROL | HOTKEYF_ALT | VK_F6,
+                                                        0xE000 | VK_F6, VK_F6,
+                                                        platform::ModShift | platform::ModControl | platform::ModAlt},
+                                           // The extended-key flag is dropped.
+                                           ShortCutCase{HOTKEYF_EXT | 0x2E, 0x2E, 0x2E, 0}, ShortCutCase{0, 0, 0, 0}));
 
 }  // namespace

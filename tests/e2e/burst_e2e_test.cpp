@@ -83,10 +83,13 @@ TEST_P(BurstE2eTest, FivePressesInABurstGiveFiveFilesOfTheScreenWhileTheWindowAn
     EXPECT_FALSE(fs::exists(Shot(Presses + 1)));
     // Under 32-bit Wine the probe runs on in a process of its own: its line tells that it is done.
     long longestReply = -1;
-    EXPECT_TRUE(session->WaitFor([&] {
-        std::ifstream probeOutput(probeLog);
-        return static_cast<bool>(probeOutput >> longestReply);
-    }, 30s)) << "the window answered the probe";
+    EXPECT_TRUE(session->WaitFor(
+        [&] {
+            std::ifstream probeOutput(probeLog);
+            return static_cast<bool>(probeOutput >> longestReply);
+        },
+        30s))
+        << "the window answered the probe";
     ASSERT_TRUE(session->WaitFor([&] {
         captions.insert(session->WindowName(session->MainWindow()));
         return captions.count("Brendal, saved: screen005.png") != 0;
@@ -103,7 +106,8 @@ TEST_P(BurstE2eTest, FivePressesInABurstGiveFiveFilesOfTheScreenWhileTheWindowAn
     const testsupport::DecodedPng screen = session->ScreenShot();
     for (int shot = 1; shot <= Presses; ++shot) {
         SCOPED_TRACE("shot " + std::to_string(shot));
-        const testsupport::DecodedPng picture = testsupport::DecodeWithLibpng(testsupport::ReadFileBytes(Shot(shot).string()));
+        const testsupport::DecodedPng picture =
+            testsupport::DecodeWithLibpng(testsupport::ReadFileBytes(Shot(shot).string()));
         ASSERT_EQ(picture.width, static_cast<std::uint32_t>(scene.width));
         ASSERT_EQ(picture.height, static_cast<std::uint32_t>(scene.height));
         for (int y = 0; y < scene.height; ++y)

@@ -122,7 +122,8 @@ std::string Run(const std::vector<std::string>& command, const std::vector<std::
     ::close(pipeEnds[1]);
     std::string output;
     char buffer[65536];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -223,8 +224,9 @@ std::vector<std::string> DesktopSession::TaskbarButtons() const {
         for (const std::string& window : SearchWindows({"--pid", std::to_string(process)})) {
             const bool managed = Run({"xwininfo", "-id", window}, Environment()).find("Override Redirect State: no") !=
                                  std::string::npos;
-            const bool skipped = Run({"xprop", "-id", window, "_NET_WM_STATE"}, Environment())
-                                     .find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos;
+            const bool skipped =
+                Run({"xprop", "-id", window, "_NET_WM_STATE"}, Environment()).find("_NET_WM_STATE_SKIP_TASKBAR") !=
+                std::string::npos;
             if (managed && !skipped) names.push_back(WindowName(window));
         }
     return names;
@@ -304,7 +306,7 @@ bool DesktopSession::WindowVisible(const std::string& window) const {
 }
 
 std::string DesktopSession::ShowPicture(const fs::path& showPictureExe, const fs::path& picture,
-                                       const std::vector<std::string>& options, const std::string& title) {
+                                        const std::vector<std::string>& options, const std::string& title) {
     const std::vector<std::string> shown = FindWindows(title);
     std::vector<std::string> command{WineLoader(), showPictureExe.string(), WindowsPath(picture)};
     command.insert(command.end(), options.begin(), options.end());

@@ -78,7 +78,8 @@ TEST_F(ProgramE2eTest, PrintScreenSavesWhatTheScreenShows) {
     const auto lines = testsupport::Inflate(testsupport::JoinedIdat(chunks));
     for (std::size_t at = 0; at < lines.size(); at += 3 * ScreenWidth + 1) ASSERT_EQ(lines[at], 1) << "Sub";
 
-    EXPECT_TRUE(session->WaitFor([&] { return session->WindowName(session->MainWindow()) == "Brendal, saved: screen001.png"; }));
+    EXPECT_TRUE(session->WaitFor(
+        [&] { return session->WindowName(session->MainWindow()) == "Brendal, saved: screen001.png"; }));
 }
 
 TEST_F(ProgramE2eTest, LettersCaptureOnlyWhilePrintScreenIsHeld) {
@@ -120,7 +121,8 @@ TEST_F(ProgramE2eTest, ASecondStartShowsTheRunningWindowAndEnds) {
     ASSERT_TRUE(session->WaitFor([&] { return !session->WindowVisible(session->MainWindow()); }, 10s));
     const std::vector<pid_t> running = session->FindProgramProcesses();
     ASSERT_EQ(running.size(), 1u);
-    const auto second = session->StartWindowsProgram(session->ProgramFile("tivalo.exe"), {}, folder.Path() / "second.log");
+    const auto second =
+        session->StartWindowsProgram(session->ProgramFile("tivalo.exe"), {}, folder.Path() / "second.log");
     EXPECT_TRUE(session->WaitFor([&] { return session->WindowVisible(session->MainWindow()); }, 30s));
     // The second program may take a moment to appear, and then ends.
     std::this_thread::sleep_for(3s);
@@ -134,7 +136,8 @@ TEST_F(ProgramE2eTest, ASecondStartShowsTheRunningWindowAndEnds) {
     std::vector<std::string> buttons;
     if (session.WaitFor([&] { return (buttons = session.TaskbarButtons()) == expected; }, 5s))
         return ::testing::AssertionSuccess();
-    ::testing::AssertionResult failure = ::testing::AssertionFailure() << "the task bar shows " << buttons.size() << ":";
+    ::testing::AssertionResult failure = ::testing::AssertionFailure()
+                                         << "the task bar shows " << buttons.size() << ":";
     for (const std::string& button : buttons) failure << " \"" << button << "\"";
     return failure;
 }
@@ -260,8 +263,8 @@ TEST_F(ProgramE2eTest, AnActiveWindowCaptureBringsTheWindowInFrontOfOthers) {
 TEST_F(ProgramE2eTest, AnActiveWindowCaptureKeepsAMaximisedWindowMaximised) {
     session->HoldKey("End");  // "Active Window"
     session->LeaveWindowsUnmanaged();
-    const std::string window =
-        session->ShowPicture(showPictureExe, SamplePicture("small.bmp", 300, 200), {"--maximized"}, "Maximized picture");
+    const std::string window = session->ShowPicture(showPictureExe, SamplePicture("small.bmp", 300, 200),
+                                                    {"--maximized"}, "Maximized picture");
     const Placement before = PlacementOf("Maximized picture");
     ASSERT_TRUE(before.maximised);
     session->Focus(window, ScreenWidth / 2, ScreenHeight / 2);

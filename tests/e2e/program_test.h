@@ -93,11 +93,13 @@ protected:
     // application window. Empty when none comes.
     std::string ErrorBox() const {
         std::string box;
-        session->WaitFor([&] {
-            for (const std::string& window : session->FindProgramWindows("Tivalo"))
-                if (window != session->MainWindow()) box = window;
-            return !box.empty();
-        }, std::chrono::seconds(10));
+        session->WaitFor(
+            [&] {
+                for (const std::string& window : session->FindProgramWindows("Tivalo"))
+                    if (window != session->MainWindow()) box = window;
+                return !box.empty();
+            },
+            std::chrono::seconds(10));
         return box;
     }
 

@@ -100,8 +100,7 @@ protected:
         const std::string message = ErrorMessage();
         EXPECT_TRUE(message.starts_with(named) && message.size() > named.size()) << message;
         EXPECT_EQ(TemporaryFiles(), std::vector<fs::path>{});
-        EXPECT_EQ(session->WindowName(session->MainWindow()),
-                  "Brendal, saved: " + Shot(shot - 1).filename().string());
+        EXPECT_EQ(session->WindowName(session->MainWindow()), "Brendal, saved: " + Shot(shot - 1).filename().string());
         return box;
     }
 

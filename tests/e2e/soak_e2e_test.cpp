@@ -51,7 +51,8 @@ TEST_F(ProgramE2eTest, TwoHundredCapturesInARowKeepMemoryAndFilesFlat) {
         const ProcessUse now = UseOf(program);
         if (shot == WarmUp) warm = now;
         if (shot > WarmUp && now.residentKiB > peak.residentKiB) peak = now;
-        if (shot % 20 == 0) std::printf("shot %d: %ld KiB resident, %ld files open\n", shot, now.residentKiB, now.openFiles);
+        if (shot % 20 == 0)
+            std::printf("shot %d: %ld KiB resident, %ld files open\n", shot, now.residentKiB, now.openFiles);
     }
     const ProcessUse end = UseOf(program);
     std::printf("start %ld KiB, after %d shots %ld KiB, peak after %ld KiB, end %ld KiB; files %ld, %ld, %ld\n",

@@ -152,7 +152,8 @@ std::vector<std::uint16_t> ExpectedSamples(const png::TChunkIHDR& header, Format
                 const unsigned value = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
                 samples.push_back(static_cast<std::uint16_t>(value * scale));
             }
-            if (HasAlpha(f)) samples.push_back(static_cast<std::uint16_t>(header.AlphaData[y * header.Width + x] * scale));
+            if (HasAlpha(f))
+                samples.push_back(static_cast<std::uint16_t>(header.AlphaData[y * header.Width + x] * scale));
         }
     }
     return samples;

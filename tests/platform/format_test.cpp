@@ -17,7 +17,9 @@ TEST(FormatTest, RendersTextsAndPaddedNumbers) {
         {"%s%0.3d.png", {"shot", std::int64_t{1000}}, "shot1000.png"},
         {"%s%0.3d.png", {"", std::int64_t{-7}}, "-007.png"},
         {"%s%0.3d.png", {"x", std::int64_t{2147483647}}, "x2147483647.png"},
-        {"Cannot create file \"%s\". %s", {"C:\\a.png", "Access is denied"}, "Cannot create file \"C:\\a.png\". Access is denied"},
+        {"Cannot create file \"%s\". %s",
+         {"C:\\a.png", "Access is denied"},
+         "Cannot create file \"C:\\a.png\". Access is denied"},
         {"100%% %5d|", {std::int64_t{42}}, "100%    42|"},
     };
     for (const FormatCase& c : cases) EXPECT_EQ(core::Format(c.pattern, c.args), c.expected) << c.pattern;

@@ -48,7 +48,8 @@ TEST(MemoryDibTest, WidensPackedChannelsByRepeatingTheirBits) {
     };
     for (const PackedCase& c : cases) {
         MemoryDib dib(c.format);
-        for (int i = 0; i < c.format.bitCount / 8; ++i) dib.ScanLine(0)[i] = static_cast<std::uint8_t>(c.pixel >> (8 * i));
+        for (int i = 0; i < c.format.bitCount / 8; ++i)
+            dib.ScanLine(0)[i] = static_cast<std::uint8_t>(c.pixel >> (8 * i));
         BitmapInfo info = InfoFor(1, 1, 24);
         std::vector<std::uint8_t> bits(4);
         ASSERT_EQ(dib.GetDIBits(0, 1, bits.data(), info), 1) << c.name;
@@ -64,7 +65,8 @@ TEST(MemoryDibTest, ScreenPixelsOfEveryWidthLoseOnlyTheirFourthByte) {
     for (int width = 1; width <= 9; ++width) {
         MemoryDib dib({width, Height, 32});
         for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < 4 * width; ++x) dib.ScanLine(y)[x] = static_cast<std::uint8_t>(x % 4 == 3 ? 0xEE : 16 * y + x);
+            for (int x = 0; x < 4 * width; ++x)
+                dib.ScanLine(y)[x] = static_cast<std::uint8_t>(x % 4 == 3 ? 0xEE : 16 * y + x);
         BitmapInfo info = InfoFor(width, Height, 24);
         const auto stride = static_cast<std::size_t>(MemoryDib::RowBytes(width, 24));
         std::vector<std::uint8_t> bits(stride * Height + Guard, 0xCC);
@@ -74,7 +76,8 @@ TEST(MemoryDibTest, ScreenPixelsOfEveryWidthLoseOnlyTheirFourthByte) {
             std::vector<std::uint8_t> expected(stride, 0);
             for (int x = 0; x < width; ++x)
                 for (int c = 0; c < 3; ++c) expected[3 * x + c] = static_cast<std::uint8_t>(16 * y + 4 * x + c);
-            EXPECT_EQ(std::vector<std::uint8_t>(bits.begin() + row * stride, bits.begin() + (row + 1) * stride), expected)
+            EXPECT_EQ(std::vector<std::uint8_t>(bits.begin() + row * stride, bits.begin() + (row + 1) * stride),
+                      expected)
                 << "width " << width << ", row " << y;
         }
         EXPECT_EQ(std::vector<std::uint8_t>(bits.end() - Guard, bits.end()), std::vector<std::uint8_t>(Guard, 0xCC))
@@ -89,13 +92,16 @@ TEST(MemoryDibTest, EveryScreenRowKernelDropsOnlyTheUnusedByteAndStaysInTheRow) 
     for (const core::BgrxToBgr kernel : {core::ChooseBgrxToBgr(), core::BgrxToBgr{core::CopyBgrxToBgr}})
         for (std::size_t width = 1; width <= 21; ++width) {
             std::vector<std::uint8_t> source(4 * width);
-            for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 0xEE : i);
+            for (std::size_t i = 0; i < source.size(); ++i)
+                source[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 0xEE : i);
             std::vector<std::uint8_t> target(3 * width + Guard, 0xCC);
             kernel(source.data(), target.data(), width);
             for (std::size_t x = 0; x < width; ++x)
                 for (std::size_t c = 0; c < 3; ++c)
-                    ASSERT_EQ(target[3 * x + c], static_cast<std::uint8_t>(4 * x + c)) << "width " << width << ", pixel " << x;
-            EXPECT_EQ(std::vector<std::uint8_t>(target.end() - Guard, target.end()), std::vector<std::uint8_t>(Guard, 0xCC))
+                    ASSERT_EQ(target[3 * x + c], static_cast<std::uint8_t>(4 * x + c))
+                        << "width " << width << ", pixel " << x;
+            EXPECT_EQ(std::vector<std::uint8_t>(target.end() - Guard, target.end()),
+                      std::vector<std::uint8_t>(Guard, 0xCC))
                 << "written past the row, width " << width;
         }
 }
@@ -121,7 +127,9 @@ TEST(MemoryDibTest, ConvertedRowsEndInZerosWhateverTheSourceHolds) {
         std::vector<std::uint8_t> stored(static_cast<std::size_t>(MemoryDib::RowBytes(c.width, c.bitCount)), 0xFF);
         BitmapInfo info = InfoFor(c.width, 1, c.targetBits);
         std::vector<std::uint8_t> bits(c.expectedRow.size(), 0xAA);
-        ASSERT_EQ(core::ConvertDibRows(format, 0, 1, bits.data(), info, [&](int, std::uint8_t*) { return stored.data(); }), 1);
+        ASSERT_EQ(
+            core::ConvertDibRows(format, 0, 1, bits.data(), info, [&](int, std::uint8_t*) { return stored.data(); }),
+            1);
         EXPECT_EQ(bits, c.expectedRow) << c.bitCount << " bits to " << c.targetBits;
     }
 }
@@ -132,14 +140,17 @@ TEST(MemoryDibTest, ConversionStopsAtARowThatCannotBeHad) {
     BitmapInfo info = InfoFor(2, 3, 24);
     std::vector<std::uint8_t> bits(8 * 3);
     std::vector<std::uint8_t> row(8, 1);
-    const auto missingTopRow = [&](int y, std::uint8_t*) -> const std::uint8_t* { return y == 0 ? nullptr : row.data(); };
+    const auto missingTopRow = [&](int y, std::uint8_t*) -> const std::uint8_t* {
+        return y == 0 ? nullptr : row.data();
+    };
     EXPECT_EQ(core::ConvertDibRows(format, 0, 3, bits.data(), info, missingTopRow), 0);
 }
 
 TEST(MemoryDibTest, DeliversRowsBottomUpWhateverTheStoredOrder) {
     for (const int storedHeight : {3, -3}) {
         MemoryDib dib({2, storedHeight, 24});
-        for (int y = 0; y < 3; ++y) dib.ScanLine(y)[0] = static_cast<std::uint8_t>(10 + y);  // blue of pixel 0 = 10 + row
+        for (int y = 0; y < 3; ++y)
+            dib.ScanLine(y)[0] = static_cast<std::uint8_t>(10 + y);  // blue of pixel 0 = 10 + row
         BitmapInfo info = InfoFor(2, 3, 24);
         std::vector<std::uint8_t> bits(8 * 3);
         ASSERT_EQ(dib.GetDIBits(0, 3, bits.data(), info), 3);

@@ -86,10 +86,8 @@ TEST_F(FileSystemTest, MapsVolumesOntoTheHostFolder) {
         const char* path;
         fs::path host;
     } cases[] = {
-        {"C:\\Program Files\\Tivalo", root / "C" / "Program Files" / "Tivalo"},
-        {"c:\\x.png", root / "C" / "x.png"},
-        {"Output\\a.png", root / "C" / "Users" / "Tivalo" / "Output" / "a.png"},
-        {"E:\\Shots\\..\\b", root / "E" / "b"},
+        {"C:\\Program Files\\Tivalo", root / "C" / "Program Files" / "Tivalo"},  {"c:\\x.png", root / "C" / "x.png"},
+        {"Output\\a.png", root / "C" / "Users" / "Tivalo" / "Output" / "a.png"}, {"E:\\Shots\\..\\b", root / "E" / "b"},
         {"\\\\server\\share\\a", root / "UNC" / "server" / "share" / "a"},
     };
     for (const auto& c : cases) EXPECT_EQ(desktop.HostPath(c.path), c.host) << c.path;
@@ -231,11 +229,11 @@ TEST_F(FileSystemTest, PathsAreNormalisedAsWin32DoesWithTrailingDotsAndSpaces) {
         const char* path;
         const char* expanded;
     } cases[] = {
-        {"C:\\Shots.\\a.png", "C:\\Shots\\a.png"},      // a folder loses one trailing dot
-        {"C:\\Shots \\a.png", "C:\\Shots \\a.png"},     // and keeps a trailing space
+        {"C:\\Shots.\\a.png", "C:\\Shots\\a.png"},   // a folder loses one trailing dot
+        {"C:\\Shots \\a.png", "C:\\Shots \\a.png"},  // and keeps a trailing space
         {"C:\\Shots.\\", "C:\\Shots\\"},
-        {"C:\\Shots\\a.png. . ", "C:\\Shots\\a.png"},   // the last name loses both
-        {"C:\\Shots\\...\\a", "C:\\Shots\\...\\a"},  // names of dots only are kept
+        {"C:\\Shots\\a.png. . ", "C:\\Shots\\a.png"},  // the last name loses both
+        {"C:\\Shots\\...\\a", "C:\\Shots\\...\\a"},    // names of dots only are kept
     };
     for (const auto& c : cases) EXPECT_EQ(files.ExpandFileName(c.path), c.expanded) << c.path;
     Write("C:\\Users\\Tivalo\\a.png. ", "x");
@@ -251,11 +249,10 @@ TEST_F(FileSystemTest, DeviceNamesReachTheDeviceAndMakeNoFileOrFolder) {
     files.ForceDirectories("C:\\AUX\\below");
     EXPECT_EQ(ErrorOf([&] { files.CreateFileStream("C:\\AUX\\below\\a.png"); }), PathNotFoundMessage);
     Write("C:\\a.tmp", "x");
-    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\a.tmp", "C:\\PRN.png", WrittenThrough); }),
-              AccessDeniedMessage);
+    EXPECT_EQ(ErrorOf([&] { files.MoveReplacing("C:\\a.tmp", "C:\\PRN.png", WrittenThrough); }), AccessDeniedMessage);
     const fs::path c = folder.Path() / "C";
-    for (const fs::path& absent : {c / "NUL", c / "con.txt", c / "Shots" / "COM3.png", c / "lpt1 .log", c / "lpt1",
-                                   c / "AUX", c / "PRN.png"})
+    for (const fs::path& absent :
+         {c / "NUL", c / "con.txt", c / "Shots" / "COM3.png", c / "lpt1 .log", c / "lpt1", c / "AUX", c / "PRN.png"})
         EXPECT_FALSE(fs::exists(absent)) << absent;
 }
 

@@ -71,8 +71,7 @@ TEST_F(KeyboardTimersTest, WindowsTakesPrintScreenAsTheKeyboardSettingSays) {
         sim::PrintScreenSetting setting;
         bool taken;
     } cases[] = {
-        {19045, {1}, true},  {22631, {0}, false}, {22621, {}, true},
-        {22000, {}, false},  {22631, {1, false}, false},
+        {19045, {1}, true}, {22631, {0}, false}, {22621, {}, true}, {22000, {}, false}, {22631, {1, false}, false},
     };
     for (const auto& c : cases) {
         desktop.SetVersion({2, 10, c.build});

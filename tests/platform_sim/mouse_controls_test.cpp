@@ -10,10 +10,10 @@
 
 namespace {
 
-using platform::DragEdge;
-using platform::TMouseButton;
 using core::TPoint;
 using core::TRect;
+using platform::DragEdge;
+using platform::TMouseButton;
 
 class MouseTest : public ::testing::Test {
 protected:
@@ -135,8 +135,8 @@ TEST_F(MouseTest, ControlsReportOnlyTheUsersChanges) {
                                         .name = "AreaCombo",
                                         .items = {"Whole Screen", "Selected Region", "Active Window"}},
                                        comboEvents);
-    auto button = window->CreateControl({.kind = platform::ControlKind::Button, .name = "Button1", .text = "Exit"},
-                                        buttonEvents);
+    auto button =
+        window->CreateControl({.kind = platform::ControlKind::Button, .name = "Button1", .text = "Exit"}, buttonEvents);
     const sim::HWND handle = window->Handle();
     EXPECT_EQ(combo->ItemIndex(), -1);
     EXPECT_EQ(&desktop.Control(handle, "Button1"), button.get());
@@ -169,10 +169,12 @@ TEST_F(MouseTest, ControlsReportOnlyTheUsersChanges) {
 // keeps its place and size.
 TEST_F(MouseTest, SelfSizingLabelsTakeTheWidthOfTheirText) {
     sim_test::RecordingControlEvents events;
-    auto label = window->CreateControl(
-        {.kind = platform::ControlKind::Label, .name = "Label1", .bounds = {24, 18, 24, 18}, .text = "Caf\xC3\xA9",
-         .autoSize = true},
-        events);
+    auto label = window->CreateControl({.kind = platform::ControlKind::Label,
+                                        .name = "Label1",
+                                        .bounds = {24, 18, 24, 18},
+                                        .text = "Caf\xC3\xA9",
+                                        .autoSize = true},
+                                       events);
     auto fixed = window->CreateControl(
         {.kind = platform::ControlKind::Label, .name = "Label2", .bounds = {24, 46, 54, 59}, .text = "Show window"},
         events);

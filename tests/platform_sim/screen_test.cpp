@@ -13,8 +13,8 @@
 
 namespace {
 
-using sim::Rgb;
 using core::TRect;
+using sim::Rgb;
 
 constexpr Rgb DesktopColor = 0x112131;
 
@@ -103,12 +103,12 @@ TEST_F(ScreenTest, WorkAreaOfTheMonitorHoldingMostOfTheRectangle) {
         TRect workArea;
     } cases[] = {
         {{100, 100, 200, 200}, primaryWork},
-        {{1200, 0, 1400, 100}, secondWork},     // 80 columns on the primary, 120 on the second
-        {{1180, 0, 1380, 100}, primaryWork},    // equal shares: the primary comes first
-        {{3000, 100, 3100, 200}, secondWork},   // nowhere: the nearest
+        {{1200, 0, 1400, 100}, secondWork},    // 80 columns on the primary, 120 on the second
+        {{1180, 0, 1380, 100}, primaryWork},   // equal shares: the primary comes first
+        {{3000, 100, 3100, 200}, secondWork},  // nowhere: the nearest
         {{-500, -500, -400, -400}, primaryWork},
         {{1300, 900, 1400, 1000}, primaryWork},  // below the second, beside the primary: nearer to the primary
-        {{1500, 50, 1500, 50}, secondWork},     // an empty rectangle inside a monitor
+        {{1500, 50, 1500, 50}, secondWork},      // an empty rectangle inside a monitor
     };
     for (const auto& c : cases)
         EXPECT_EQ(desktop.Screen().WorkAreaFor(c.rect), c.workArea) << c.rect.Left << "," << c.rect.Top;
@@ -142,17 +142,15 @@ TEST_P(ScreenCopyDepthTest, ConvertsToTheScreenFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, ScreenCopyDepthTest,
-    ::testing::Values(
-        DepthCase{32, {0x32, 0x64, 0xC8, 0, 0, 0, 0x40, 0, 3, 3, 3, 0, 0xB4, 0xB4, 0xB4, 0}},
-        DepthCase{24, {0x32, 0x64, 0xC8, 0, 0, 0x40, 3, 3, 3, 0xB4, 0xB4, 0xB4}},
-        // 5-6-5, each channel truncated: 0xCB26, 0x4000, 0x0000, 0xB5B6.
-        DepthCase{16, {0x26, 0xCB, 0x00, 0x40, 0x00, 0x00, 0xB6, 0xB5}},
-        // Cube (204,102,51) = 157 and (51,0,0) = 36; (3,3,3) is as near to
-        // black (0) as to the first grey (216), and the first wins; grey 180 = 244.
-        DepthCase{8, {157, 36, 0, 244}},
-        // Olive 3; (64,0,0) ties black and maroon, black first; black; silver 7.
-        DepthCase{4, {0x30, 0x07}},
-        DepthCase{1, {0x10}}),
+    ::testing::Values(DepthCase{32, {0x32, 0x64, 0xC8, 0, 0, 0, 0x40, 0, 3, 3, 3, 0, 0xB4, 0xB4, 0xB4, 0}},
+                      DepthCase{24, {0x32, 0x64, 0xC8, 0, 0, 0x40, 3, 3, 3, 0xB4, 0xB4, 0xB4}},
+                      // 5-6-5, each channel truncated: 0xCB26, 0x4000, 0x0000, 0xB5B6.
+                      DepthCase{16, {0x26, 0xCB, 0x00, 0x40, 0x00, 0x00, 0xB6, 0xB5}},
+                      // Cube (204,102,51) = 157 and (51,0,0) = 36; (3,3,3) is as near to
+                      // black (0) as to the first grey (216), and the first wins; grey 180 = 244.
+                      DepthCase{8, {157, 36, 0, 244}},
+                      // Olive 3; (64,0,0) ties black and maroon, black first; black; silver 7.
+                      DepthCase{4, {0x30, 0x07}}, DepthCase{1, {0x10}}),
     [](const auto& info) { return std::to_string(info.param.bits) + "bits"; });
 
 TEST(ScreenBitmapFormatTest, IndexedAndPackedFormatsCarryTheirPaletteAndMasks) {

@@ -26,9 +26,8 @@ TEST_F(ShellTest, AnIconIsAddedOnceAndChangedOrDeletedOnlyWhileThere) {
         bool succeeds;
         bool shownAfter;
     } steps[] = {
-        {NotifyAction::Modify, false, false}, {NotifyAction::Delete, false, false},
-        {NotifyAction::Add, true, true},      {NotifyAction::Add, false, true},
-        {NotifyAction::Modify, true, true},   {NotifyAction::Delete, true, false},
+        {NotifyAction::Modify, false, false}, {NotifyAction::Delete, false, false}, {NotifyAction::Add, true, true},
+        {NotifyAction::Add, false, true},     {NotifyAction::Modify, true, true},   {NotifyAction::Delete, true, false},
     };
     for (const auto& step : steps) {
         EXPECT_EQ(shell.NotifyIcon(step.action, icon), step.succeeds) << static_cast<int>(step.action);
@@ -46,7 +45,8 @@ TEST_F(ShellTest, AnIconIsAddedOnceAndChangedOrDeletedOnlyWhileThere) {
 // window once, and a balloon goes with its icon.
 TEST_F(ShellTest, ABalloonShowsFromItsIconUntilClickedOrTheIconGoes) {
     std::vector<platform::TMessage> received;
-    auto window = desktop.Windows().CreateUtilityWindow([&](platform::TMessage& message) { received.push_back(message); });
+    auto window =
+        desktop.Windows().CreateUtilityWindow([&](platform::TMessage& message) { received.push_back(message); });
     const platform::NotifyIconData icon{.window = window->Handle(), .id = 3, .callbackMessage = 0x8002};
     const platform::Balloon balloon{"Title", "Text", platform::BalloonIcon::Warning};
     EXPECT_FALSE(shell.ShowBalloon(icon, balloon));

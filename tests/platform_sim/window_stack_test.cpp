@@ -10,9 +10,9 @@
 
 namespace {
 
-using sim::HWND;
-using platform::TBorderStyle;
 using core::TRect;
+using platform::TBorderStyle;
+using sim::HWND;
 
 class WindowStackTest : public ::testing::Test {
 protected:
@@ -273,9 +273,8 @@ TEST_F(WindowStackTest, PopupMenusNeedTheirOwnerInFrontAndAMessageBetween) {
 
 TEST_F(WindowStackTest, PostedMessagesReachUtilityWindowsInOrderWhenDispatched) {
     std::vector<std::uint32_t> received;
-    auto window = desktop.Windows().CreateUtilityWindow([&](platform::TMessage& message) {
-        received.push_back(message.Msg);
-    });
+    auto window =
+        desktop.Windows().CreateUtilityWindow([&](platform::TMessage& message) { received.push_back(message.Msg); });
     desktop.Windows().Post(window->Handle(), {0x401});
     desktop.Windows().Post(window->Handle(), {0x402});
     EXPECT_TRUE(received.empty());

@@ -24,8 +24,8 @@ bool IsFolder(const std::string& absolute) {
 }
 
 std::string Content(const std::string& absolute) {
-    const HANDLE file = CreateFileW(Verbatim(absolute).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    0, nullptr);
+    const HANDLE file =
+        CreateFileW(Verbatim(absolute).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "<missing>";
     std::string text(4096, '\0');
     DWORD read = 0;
@@ -91,8 +91,8 @@ std::string LongChain() {
 
 TEST_F(Win32FileSystemTest, ForceDirectoriesMakesEveryMissingFolder) {
     const struct {
-        std::string path;     // below the test folder
-        std::string made;     // the deepest folder that must exist afterwards
+        std::string path;  // below the test folder
+        std::string made;  // the deepest folder that must exist afterwards
     } cases[] = {
         {"\\Output\\", "\\Output"},
         {"\\one\\two\\three", "\\one\\two\\three"},

@@ -14,9 +14,9 @@ TEST(DragCommand, IsTheSystemCommandOfTheMoveOrSizeLoop) {
         DragEdge edge;
         WPARAM command;  // SC_MOVE + HTCAPTION, or SC_SIZE + WMSZ_*
     } cases[] = {
-        {DragEdge::Move, 0xF012},       {DragEdge::Left, 0xF001},       {DragEdge::Right, 0xF002},
-        {DragEdge::Top, 0xF003},        {DragEdge::TopLeft, 0xF004},    {DragEdge::TopRight, 0xF005},
-        {DragEdge::Bottom, 0xF006},     {DragEdge::BottomLeft, 0xF007}, {DragEdge::BottomRight, 0xF008},
+        {DragEdge::Move, 0xF012},   {DragEdge::Left, 0xF001},       {DragEdge::Right, 0xF002},
+        {DragEdge::Top, 0xF003},    {DragEdge::TopLeft, 0xF004},    {DragEdge::TopRight, 0xF005},
+        {DragEdge::Bottom, 0xF006}, {DragEdge::BottomLeft, 0xF007}, {DragEdge::BottomRight, 0xF008},
     };
     for (const auto& c : cases) EXPECT_EQ(win32::DragCommand(c.edge), c.command) << static_cast<int>(c.edge);
 }
@@ -33,8 +33,7 @@ TEST(NotifyIconFlags, NameEachPartTheRecordGives) {
         {{.callbackMessage = true, .icon = true, .tip = true}, 7},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(win32::NotifyIconFlags(c.valid), c.flags)
-            << c.valid.callbackMessage << c.valid.icon << c.valid.tip;
+        EXPECT_EQ(win32::NotifyIconFlags(c.valid), c.flags) << c.valid.callbackMessage << c.valid.icon << c.valid.tip;
 }
 
 }  // namespace

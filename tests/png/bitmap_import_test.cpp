@@ -15,13 +15,16 @@ namespace {
 using namespace png;
 using Bytes = std::vector<std::uint8_t>;
 
-core::TBitmap BitmapOf(core::DibFormat format) { return core::TBitmap(std::make_unique<core::MemoryDib>(std::move(format))); }
+core::TBitmap BitmapOf(core::DibFormat format) {
+    return core::TBitmap(std::make_unique<core::MemoryDib>(std::move(format)));
+}
 
 core::MemoryDib& Dib(core::TBitmap& bitmap) { return static_cast<core::MemoryDib&>(*bitmap.Handle()); }
 
 std::vector<const TChunkClass*> ClassesOf(const TPNGObject& image) {
     std::vector<const TChunkClass*> classes;
-    for (std::uint32_t i = 0; i < image.ChunkSequence.ItemCount(); ++i) classes.push_back(&image.ChunkSequence.ItemAt(i)->ClassType());
+    for (std::uint32_t i = 0; i < image.ChunkSequence.ItemCount(); ++i)
+        classes.push_back(&image.ChunkSequence.ItemAt(i)->ClassType());
     return classes;
 }
 
@@ -46,7 +49,8 @@ TEST(BitmapImportTest, TruecolourBitmapsBecomeEightBitRgbWithoutPalette) {
         EXPECT_EQ(header.AlphaData, nullptr);
         EXPECT_EQ(header.ExtraData, nullptr);
         EXPECT_EQ(header.DibPalette, nullptr);
-        EXPECT_EQ(ClassesOf(image), (std::vector<const TChunkClass*>{&TChunkIHDR::Class, &TChunkIDAT::Class, &TChunkIEND::Class}));
+        EXPECT_EQ(ClassesOf(image),
+                  (std::vector<const TChunkClass*>{&TChunkIHDR::Class, &TChunkIDAT::Class, &TChunkIEND::Class}));
     }
 }
 

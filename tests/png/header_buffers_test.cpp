@@ -25,8 +25,8 @@ struct LayoutCase {
 
 TEST(HeaderBuffersTest, EachFormatGetsItsBufferLayout) {
     const LayoutCase cases[] = {
-        {2, 8, 24, 0, false, false},  {2, 16, 24, 0, false, true}, {6, 8, 24, 0, true, false},
-        {6, 16, 24, 0, true, true},   {0, 1, 1, 2, false, false},  {0, 2, 4, 16, false, false},
+        {2, 8, 24, 0, false, false},  {2, 16, 24, 0, false, true},  {6, 8, 24, 0, true, false},
+        {6, 16, 24, 0, true, true},   {0, 1, 1, 2, false, false},   {0, 2, 4, 16, false, false},
         {0, 4, 4, 16, false, false},  {0, 8, 8, 256, false, false}, {0, 16, 8, 256, false, true},
         {3, 1, 1, 2, false, false},   {3, 2, 4, 16, false, false},  {3, 4, 4, 16, false, false},
         {3, 8, 8, 256, false, false}, {4, 8, 8, 256, true, false},  {4, 16, 8, 256, true, true},
@@ -48,7 +48,8 @@ TEST(HeaderBuffersTest, EachFormatGetsItsBufferLayout) {
         EXPECT_EQ(header.AlphaData != nullptr, c.alpha);
         EXPECT_EQ(header.ExtraData != nullptr, c.extra);
         ASSERT_NE(header.PixelData, nullptr);
-        EXPECT_TRUE(std::all_of(header.PixelData, header.PixelData + header.DibRowBytes * 3, [](auto b) { return b == 0; }));
+        EXPECT_TRUE(
+            std::all_of(header.PixelData, header.PixelData + header.DibRowBytes * 3, [](auto b) { return b == 0; }));
     }
 }
 

@@ -36,9 +36,11 @@ TPNGObject& GreyImage(TPNGObject& image, const std::vector<Bytes>& rows) {
 
 void FillNoise(TChunkIHDR& header, unsigned seed) {
     std::mt19937 random(seed);
-    for (std::uint32_t i = 0; i < header.DibRowBytes * header.Height; ++i) header.PixelData[i] = static_cast<std::uint8_t>(random());
+    for (std::uint32_t i = 0; i < header.DibRowBytes * header.Height; ++i)
+        header.PixelData[i] = static_cast<std::uint8_t>(random());
     if (header.AlphaData)
-        for (std::uint32_t i = 0; i < header.Width * header.Height; ++i) header.AlphaData[i] = static_cast<std::uint8_t>(random());
+        for (std::uint32_t i = 0; i < header.Width * header.Height; ++i)
+            header.AlphaData[i] = static_cast<std::uint8_t>(random());
 }
 
 TEST(ImageDataTest, DefaultSettingsSubFilterEveryLine) {
@@ -113,7 +115,8 @@ TEST(ImageDataTest, TheTopRowComesFirstWithTheFirstAlphaRow) {
 // The raw line behind a Sub-filtered one.
 Bytes Unfiltered(const std::uint8_t* line, std::size_t lineBytes, std::size_t stride) {
     Bytes raw(lineBytes);
-    for (std::size_t i = 0; i < lineBytes; ++i) raw[i] = static_cast<std::uint8_t>(line[i] + (i >= stride ? raw[i - stride] : 0));
+    for (std::size_t i = 0; i < lineBytes; ++i)
+        raw[i] = static_cast<std::uint8_t>(line[i] + (i >= stride ? raw[i - stride] : 0));
     return raw;
 }
 
@@ -205,7 +208,11 @@ TEST(ImageDataTest, ImagesWithoutAnEncodingAreRefused) {
         {"colour type 5", [](TPNGObject&, TChunkIHDR& header) { header.ColorType = 5; }},
         {"width grown after allocation", [](TPNGObject&, TChunkIHDR& header) { header.Width = 1000; }},
         {"alpha type without an alpha plane", [](TPNGObject&, TChunkIHDR& header) { header.ColorType = 6; }},
-        {"zero height", [](TPNGObject&, TChunkIHDR& header) { header.Height = 0; header.AllocateImage(); }},
+        {"zero height",
+         [](TPNGObject&, TChunkIHDR& header) {
+             header.Height = 0;
+             header.AllocateImage();
+         }},
         {"IDAT limit 0", [](TPNGObject& image, TChunkIHDR&) { image.IdatLimit = 0; }},
     };
     for (const Case& c : cases) {

@@ -69,10 +69,11 @@ TEST(ChunkRegistryTest, TypesMapToTheirClassesExactly) {
         {"IEND", &TChunkIEND::Class}, {"IHDR", &TChunkIHDR::Class}, {"IDAT", &TChunkIDAT::Class},
         {"PLTE", &TChunkPLTE::Class}, {"gAMA", &TChunkgAMA::Class}, {"tRNS", &TChunktRNS::Class},
         {"pHYs", &TChunkpHYs::Class}, {"tIME", &TChunktIME::Class}, {"tEXt", &TChunktEXt::Class},
-        {"zTXt", &TChunkzTXt::Class}, {"ihdr", &TChunk::Class},      {"abCd", &TChunk::Class},
+        {"zTXt", &TChunkzTXt::Class}, {"ihdr", &TChunk::Class},     {"abCd", &TChunk::Class},
     };
     for (const auto& [type, chunkClass] : known) {
-        const ChunkTypeBytes bytes{std::uint8_t(type[0]), std::uint8_t(type[1]), std::uint8_t(type[2]), std::uint8_t(type[3])};
+        const ChunkTypeBytes bytes{std::uint8_t(type[0]), std::uint8_t(type[1]), std::uint8_t(type[2]),
+                                   std::uint8_t(type[3])};
         const auto chunk = CreateChunkForType(image, bytes);
         EXPECT_EQ(&chunk->ClassType(), chunkClass) << type;
         EXPECT_EQ(chunk->ChunkType, bytes) << type;
@@ -131,7 +132,8 @@ TEST(PointerListTest, FindByClassFindsDescendantsToo) {
 // An image with a chunk of every kind the writer knows, in file order.
 void FillRichImage(TPNGObject& image) {
     TChunkIHDR& header = pngtest::BuildImage(image, 5, 4, 3, 4);
-    for (std::uint32_t i = 0; i < header.DibRowBytes * header.Height; ++i) header.PixelData[i] = static_cast<std::uint8_t>(i * 29);
+    for (std::uint32_t i = 0; i < header.DibRowBytes * header.Height; ++i)
+        header.PixelData[i] = static_cast<std::uint8_t>(i * 29);
     const PaletteEntry entry{1, 2, 3, 0};
     header.DibPalette->SetEntries(5, 1, &entry);
     header.PaletteToDibColors(*header.DibPalette);
@@ -163,8 +165,8 @@ void FillRichImage(TPNGObject& image) {
     compressed->Text = "Taken with Tivalo";
     auto unknown = CreateChunkForType(image, {'v', 'p', 'A', 'g'});
     unknown->ResizePayload(2);
-    for (TChunk* chunk : std::initializer_list<TChunk*>{gamma, physical, time, text, compressed, unknown.release(),
-                                                        data, end})
+    for (TChunk* chunk :
+         std::initializer_list<TChunk*>{gamma, physical, time, text, compressed, unknown.release(), data, end})
         image.ChunkSequence.Append(chunk);
 }
 
@@ -194,7 +196,8 @@ TEST(ImageCopyTest, CopiesChunksSettingsAndPixelsButNotTheGammaTables) {
     const TChunkIHDR& to = copy.HeaderChunk();
     EXPECT_NE(to.PixelData, from.PixelData);
     EXPECT_TRUE(std::equal(from.PixelData, from.PixelData + from.DibRowBytes * from.Height, to.PixelData));
-    EXPECT_TRUE(std::equal(std::begin(from.DibInfo.bmiColors), std::end(from.DibInfo.bmiColors), std::begin(to.DibInfo.bmiColors)));
+    EXPECT_TRUE(std::equal(std::begin(from.DibInfo.bmiColors), std::end(from.DibInfo.bmiColors),
+                           std::begin(to.DibInfo.bmiColors)));
     PaletteEntry copied{};
     to.DibPalette->GetEntries(5, 1, &copied);
     EXPECT_EQ(copied, (PaletteEntry{1, 2, 3, 0}));
@@ -218,7 +221,8 @@ TEST(ImageCopyTest, AssignToAnotherImageCopiesAndToOtherClassesFails) {
     TPNGObject source;
     pngtest::BuildImage(source, 2, 2, 0, 8);
     core::TBitmap bitmap;
-    EXPECT_EQ(MessageOf<core::EConvertError>([&] { bitmap.Assign(&source); }), "Cannot assign a TPNGObject to a TBitmap");
+    EXPECT_EQ(MessageOf<core::EConvertError>([&] { bitmap.Assign(&source); }),
+              "Cannot assign a TPNGObject to a TBitmap");
 }
 
 TEST(ChunkCopyTest, ChunksWithAClassTestRefuseOtherClasses) {
@@ -266,10 +270,8 @@ TEST(ErrorsTest, EveryClassCarriesItsMessageThroughSignalError) {
     const std::pair<std::string, std::string> cases[] = {
         {Signalled<EPNGHeaderNotPresent>(pnglang::EPNGHeaderNotPresentText),
          "This operation is not valid because the current image contains no valid header."},
-        {Signalled<EPngError>(pnglang::EPNGCannotAssignChunkText),
-         "The chunks must be compatible to be assigned."},
-        {Signalled<EPngError>(pnglang::EPNGUnknownPalEntryText),
-         "There is no such palette entry."},
+        {Signalled<EPngError>(pnglang::EPNGCannotAssignChunkText), "The chunks must be compatible to be assigned."},
+        {Signalled<EPngError>(pnglang::EPNGUnknownPalEntryText), "There is no such palette entry."},
         {Signalled<EPNGOutMemory>(pnglang::EPNGOutMemoryText),
          "Some operation could not be performed because the system is out of resources. Close some windows and "
          "try again."},
@@ -293,8 +295,7 @@ TEST(ErrorsTest, EveryClassCarriesItsMessageThroughSignalError) {
          "The \"Portable Network Graphics\" image contains an invalid palette."},
         {Signalled<EPNGMissingMultipleIDAT>(pnglang::EPNGMissingMultipleIDATText),
          "This \"Portable Network Graphics\" image is invalid because it has missing image parts."},
-        {Signalled<EPNGZLIBError>(std::string(pnglang::EPNGZLIBErrorText) +
-                                  std::string(pnglang::ZlibStatusText(-3))),
+        {Signalled<EPNGZLIBError>(std::string(pnglang::EPNGZLIBErrorText) + std::string(pnglang::ZlibStatusText(-3))),
          "Could not decompress the image because it contains invalid compressed data.\r\n Description: data "
          "error (-3)"},
         {Signalled<EPNGInvalidFileHeader>(pnglang::EPNGInvalidFileHeaderText),
@@ -312,9 +313,15 @@ TEST(ErrorsTest, EveryClassCarriesItsMessageThroughSignalError) {
          "This \"Portable Network Graphics\" image contains no data."},
     };
     for (const auto& [message, expected] : cases) EXPECT_EQ(message, expected);
-    const char* const zlibTexts[] = {"incompatible version (-6)", "buffer error (-5)", "insufficient memory (-4)",
-                                     "data error (-3)",           "stream error (-2)", "file error (-1)",
-                                     "(0)",                       "stream end (1)",    "need dictionary (2)"};
+    const char* const zlibTexts[] = {"incompatible version (-6)",
+                                     "buffer error (-5)",
+                                     "insufficient memory (-4)",
+                                     "data error (-3)",
+                                     "stream error (-2)",
+                                     "file error (-1)",
+                                     "(0)",
+                                     "stream end (1)",
+                                     "need dictionary (2)"};
     for (int result = -6; result <= 2; ++result) EXPECT_EQ(pnglang::ZlibStatusText(result), zlibTexts[result + 6]);
 }
 

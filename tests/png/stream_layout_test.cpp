@@ -66,8 +66,8 @@ TEST(StreamLayoutTest, IendAndHeaderHaveTheirFixedBytes) {
     png::TChunkIHDR& header = pngtest::BuildImage(image, 640, 480, 2, 8);
     EXPECT_EQ(Save(*image.ChunkSequence.ItemAt(2)),
               (Bytes{0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82}));
-    EXPECT_EQ(Save(header), (Bytes{0x00, 0x00, 0x00, 0x0D, 'I', 'H', 'D', 'R', 0x00, 0x00, 0x02, 0x80, 0x00, 0x00, 0x01,
-                                   0xE0, 0x08, 0x02, 0x00, 0x00, 0x00, 0xBA, 0xB3, 0x4B, 0xB3}));
+    EXPECT_EQ(Save(header), (Bytes{0x00, 0x00, 0x00, 0x0D, 'I',  'H',  'D',  'R',  0x00, 0x00, 0x02, 0x80, 0x00,
+                                   0x00, 0x01, 0xE0, 0x08, 0x02, 0x00, 0x00, 0x00, 0xBA, 0xB3, 0x4B, 0xB3}));
 }
 
 TEST(StreamLayoutTest, HeaderTakesInterlaceFromTheImageAndWritesDepthTwoAsFour) {
@@ -195,7 +195,8 @@ TEST(StreamLayoutTest, AChunkOfAnUnknownTypeIsWrittenBackUnchanged) {
 TEST(StreamLayoutTest, SavingTwiceWritesTheSameBytes) {
     png::TPNGObject image;
     png::TChunkIHDR& header = pngtest::BuildImage(image, 9, 7, 0, 2);
-    for (std::uint32_t i = 0; i < header.DibRowBytes * header.Height; ++i) header.PixelData[i] = static_cast<std::uint8_t>(i * 37);
+    for (std::uint32_t i = 0; i < header.DibRowBytes * header.Height; ++i)
+        header.PixelData[i] = static_cast<std::uint8_t>(i * 37);
     const Bytes first = pngtest::SaveToBytes(image);
     EXPECT_EQ(pngtest::SaveToBytes(image), first);
 }
@@ -205,7 +206,8 @@ TEST(StreamLayoutTest, SavingTwiceWritesTheSameBytes) {
 TEST(StreamLayoutTest, EveryShortWriteFailsTheSave) {
     png::TPNGObject image;
     png::TChunkIHDR& header = pngtest::BuildImage(image, 40, 30, 3, 8);
-    for (std::uint32_t i = 0; i < header.DibRowBytes * header.Height; ++i) header.PixelData[i] = static_cast<std::uint8_t>(i % 7);
+    for (std::uint32_t i = 0; i < header.DibRowBytes * header.Height; ++i)
+        header.PixelData[i] = static_cast<std::uint8_t>(i % 7);
     image.IdatLimit = 64;
     const std::size_t size = pngtest::SaveToBytes(image).size();
     for (std::size_t room = 0; room < size; ++room) {

@@ -129,8 +129,8 @@ class BitmapImport : public testing::TestWithParam<std::tuple<DibCase, bool>> {}
 
 TEST_P(BitmapImport, LibpngSeesTheBitmapsColours) {
     const auto& [c, topDown] = GetParam();
-    core::TBitmap bitmap(MakeDib({ImageWidth, topDown ? -ImageHeight : ImageHeight, c.bitCount, c.redMask, c.greenMask, c.blueMask,
-                                 ColourTable(c.colourCount)}));
+    core::TBitmap bitmap(MakeDib({ImageWidth, topDown ? -ImageHeight : ImageHeight, c.bitCount, c.redMask, c.greenMask,
+                                  c.blueMask, ColourTable(c.colourCount)}));
     const Bytes file = SaveAssigned(bitmap);
 
     const bool indexed = IsIndexed(c.bitCount);
@@ -177,7 +177,10 @@ const core::RGBQuad Other1{1, 1, 1, 0}, Other2{2, 2, 2, 0}, Other3{3, 3, 3, 0};
 
 const KeyCase KeyCases[] = {
     {"Truecolour", 24, {}, Rgb(10, 20, 30), {0, 10, 0, 20, 0, 30}},
-    {"PaletteFirstMatchAtEntry3", 8, {Other1, Other2, Other3, KeyQuad, Other1, KeyQuad}, Rgb(10, 20, 30),
+    {"PaletteFirstMatchAtEntry3",
+     8,
+     {Other1, Other2, Other3, KeyQuad, Other1, KeyQuad},
+     Rgb(10, 20, 30),
      {255, 255, 255, 0}},
     {"PaletteMatchAtEntry0", 1, {KeyQuad, Other1}, Rgb(10, 20, 30), {0}},
     // Entries behind a short colour table are black.
@@ -198,8 +201,8 @@ TEST_P(BitmapImportKeyColour, TrnsMakesTheKeyColourTransparent) {
     const auto chunks = pngoracle::ChunksOrFail(file);
     ASSERT_TRUE(chunks);
     pngoracle::ExpectWellFormed(*chunks, 65535);
-    const Layout layout = IsIndexed(c.bitCount) ? Layout{"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}
-                                                : Layout{"IHDR", "tRNS", "IDAT", "IEND"};
+    const Layout layout =
+        IsIndexed(c.bitCount) ? Layout{"IHDR", "PLTE", "tRNS", "IDAT", "IEND"} : Layout{"IHDR", "tRNS", "IDAT", "IEND"};
     EXPECT_EQ(pngoracle::ChunkLayout(*chunks), layout);
     const auto decoded = pngoracle::DecodeOrFail(file);
     ASSERT_TRUE(decoded);
@@ -214,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, BitmapImportKeyColour, testing::ValuesIn(KeyCases
 TEST(BitmapImportKeyColourMissing, PaletteStaysOpaqueAndValid) {
     for (std::uint16_t bitCount : {1, 4, 8}) {
         SCOPED_TRACE("bits per pixel " + std::to_string(bitCount));
-        core::TBitmap bitmap(MakeDib({ImageWidth, ImageHeight, bitCount, 0, 0, 0, ColourTable(std::size_t{1} << bitCount)}));
+        core::TBitmap bitmap(
+            MakeDib({ImageWidth, ImageHeight, bitCount, 0, 0, 0, ColourTable(std::size_t{1} << bitCount)}));
         bitmap.Transparent = true;
         bitmap.TransparentColor = Rgb(1, 2, 3);
         const Bytes file = SaveAssigned(bitmap);

@@ -43,8 +43,8 @@ RgbImage MakeImage(std::uint32_t width, std::uint32_t height, SampleFunction sam
 // Saved the way the program saves a capture: a bottom-up 24-bit device
 // bitmap assigned to a fresh image with its default settings.
 Bytes SaveAsCapture(const RgbImage& image) {
-    auto dib = std::make_unique<core::MemoryDib>(
-        core::DibFormat{static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), 24, 0, 0, 0, {}});
+    auto dib = std::make_unique<core::MemoryDib>(core::DibFormat{
+        static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), 24, 0, 0, 0, {}});
     for (std::uint32_t y = 0; y < image.height; ++y) {
         std::uint8_t* target = dib->ScanLine(static_cast<int>(y));
         const std::uint8_t* source = image.Row(y);

@@ -13,7 +13,6 @@ namespace {
 
 using testsupport::RawChunk;
 
-
 }  // namespace
 
 Bytes SaveToBytes(png::TPNGObject& image) {

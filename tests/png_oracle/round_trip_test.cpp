@@ -27,8 +27,8 @@ void PrintTo(const Format& format, std::ostream* os) {
     *os << "colour type " << int{format.colorType} << ", bit depth " << int{format.bitDepth};
 }
 
-constexpr Format FormatCases[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8},  {0, 16}, {2, 8},  {2, 16}, {3, 1},
-                               {3, 2}, {3, 4}, {3, 8}, {4, 8},  {4, 16}, {6, 8},  {6, 16}};
+constexpr Format FormatCases[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1},
+                                  {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
 
 struct FilterSet {
     const char* name;
@@ -51,7 +51,7 @@ struct Shape {
 };
 
 constexpr Shape ShapeCases[] = {{1, 1, 65535},   {3, 2, 65535}, {7, 5, 65535}, {13, 11, 16},
-                             {33, 17, 65535}, {301, 3, 61},  {5, 67, 65535}};
+                                {33, 17, 65535}, {301, 3, 61},  {5, 67, 65535}};
 
 int Channels(std::uint8_t colorType) {
     switch (colorType) {
@@ -125,8 +125,8 @@ std::vector<std::uint16_t> ExpectedSamples(const Format& format, const Shape& sh
 
 // Builds the image the way every fill path does: chunks discarded first
 // (which makes the gamma tables the identity), then IHDR, [PLTE], IDAT, IEND.
-png::TChunkIHDR& BuildImage(png::TPNGObject& image, const Format& format, const Shape& shape,
-                            std::uint8_t interlace, std::uint8_t filters) {
+png::TChunkIHDR& BuildImage(png::TPNGObject& image, const Format& format, const Shape& shape, std::uint8_t interlace,
+                            std::uint8_t filters) {
     image.DiscardChunks();
     image.RowFilters = filters;
     image.InterlaceMode = interlace;

@@ -133,8 +133,9 @@ std::vector<BadInputCase> DeviceNameCases() {
 
 std::vector<BadInputCase> ForbiddenCharacterCases() {
     const std::pair<const char*, const char*> characters[] = {
-        {"LessThan", "<"}, {"GreaterThan", ">"}, {"Colon", ":"},       {"DoubleQuote", "\""}, {"Pipe", "|"},
-        {"QuestionMark", "?"}, {"Asterisk", "*"}, {"ControlCharacter", "\x01"}, {"Tab", "\t"},
+        {"LessThan", "<"}, {"GreaterThan", ">"},  {"Colon", ":"},    {"DoubleQuote", "\""},
+        {"Pipe", "|"},     {"QuestionMark", "?"}, {"Asterisk", "*"}, {"ControlCharacter", "\x01"},
+        {"Tab", "\t"},
     };
     std::vector<BadInputCase> cases;
     for (const auto& [name, character] : characters) {

@@ -60,8 +60,6 @@ TEST_P(SinkFailureTest, AWriteFailingAtAnyByteKeepsTheEarlierFileAndLeavesNothin
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplayDepths, SinkFailureTest, ::testing::Values(32, 8),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Bits" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info) { return "Bits" + std::to_string(info.param); });
 
 }  // namespace

@@ -19,14 +19,13 @@ struct Holdings {
 };
 
 Holdings HoldingsOf(const sim::SimulatedDesktop& desktop) {
-    return {desktop.LiveDeviceContexts(), desktop.LiveWindows(),        desktop.LiveTimers(),
-            desktop.LiveIcons(),          desktop.LiveUtilityWindows(), desktop.OpenFiles(),
-            reliability::LiveAllocations()};
+    return {desktop.LiveDeviceContexts(), desktop.LiveWindows(), desktop.LiveTimers(),          desktop.LiveIcons(),
+            desktop.LiveUtilityWindows(), desktop.OpenFiles(),   reliability::LiveAllocations()};
 }
 
 void PrintTo(const Holdings& h, std::ostream* out) {
-    *out << "{DCs " << h.deviceContexts << ", windows " << h.windows << ", timers " << h.timers << ", icons "
-         << h.icons << ", utility windows " << h.utilityWindows << ", open files " << h.openFiles << ", heap blocks "
+    *out << "{DCs " << h.deviceContexts << ", windows " << h.windows << ", timers " << h.timers << ", icons " << h.icons
+         << ", utility windows " << h.utilityWindows << ", open files " << h.openFiles << ", heap blocks "
          << h.heapBlocks << "}";
 }
 

@@ -59,7 +59,8 @@ DecodedPng DecodeWithLibpng(const std::vector<std::uint8_t>& file) {
     png_colorp palette = nullptr;
     int paletteSize = 0;
     if (png_get_PLTE(reader.png, reader.info, &palette, &paletteSize) & PNG_INFO_PLTE)
-        for (int i = 0; i < paletteSize; ++i) image.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+        for (int i = 0; i < paletteSize; ++i)
+            image.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
     png_bytep alpha = nullptr;
     int alphaCount = 0;
     png_color_16p keyColor = nullptr;

@@ -12,8 +12,7 @@ struct LineBlock {
     std::uint64_t lineBytes;  // without the filter-type byte
 };
 
-inline std::vector<LineBlock> ImageLineBlocks(std::uint32_t width, std::uint32_t height, int bitsPerPixel,
-                                              bool adam7) {
+inline std::vector<LineBlock> ImageLineBlocks(std::uint32_t width, std::uint32_t height, int bitsPerPixel, bool adam7) {
     struct Pass {
         std::uint32_t rowStart, columnStart, rowStep, columnStep;
     };

@@ -45,8 +45,9 @@ std::vector<TestImage> FormatCases() {
     for (const Layout& layout : layouts)
         for (const auto& [header, headerName] : headers)
             for (bool topDown : {false, true}) {
-                TestImage image = bmptest::MakeImage(std::string(layout.name) + headerName + (topDown ? "TopDown" : "BottomUp"),
-                                                     layout.bits, 13, 5, topDown, header, layout.bitfields, layout.masks);
+                TestImage image =
+                    bmptest::MakeImage(std::string(layout.name) + headerName + (topDown ? "TopDown" : "BottomUp"),
+                                       layout.bits, 13, 5, topDown, header, layout.bitfields, layout.masks);
                 image.paddingByte = 0xA5;
                 image.gap = header == HeaderKind::V4 ? 6 : 0;  // pixels start where the offset says
                 cases.push_back(std::move(image));
@@ -133,13 +134,21 @@ TEST(BmpReader, IgnoresMaskFieldsOfUncompressedV4Headers) {
 
 // ---- Refused input ----
 
-std::vector<std::uint8_t> Bmp8() { return bmptest::WriteBmp(bmptest::MakeImage("", 8, 13, 5, false, HeaderKind::Info)); }
-std::vector<std::uint8_t> Bmp4() { return bmptest::WriteBmp(bmptest::MakeImage("", 4, 13, 5, false, HeaderKind::Info)); }
-std::vector<std::uint8_t> Bmp24() { return bmptest::WriteBmp(bmptest::MakeImage("", 24, 13, 5, false, HeaderKind::Info)); }
+std::vector<std::uint8_t> Bmp8() {
+    return bmptest::WriteBmp(bmptest::MakeImage("", 8, 13, 5, false, HeaderKind::Info));
+}
+std::vector<std::uint8_t> Bmp4() {
+    return bmptest::WriteBmp(bmptest::MakeImage("", 4, 13, 5, false, HeaderKind::Info));
+}
+std::vector<std::uint8_t> Bmp24() {
+    return bmptest::WriteBmp(bmptest::MakeImage("", 24, 13, 5, false, HeaderKind::Info));
+}
 std::vector<std::uint8_t> Bmp16Fields() {
     return bmptest::WriteBmp(bmptest::MakeImage("", 16, 13, 5, false, HeaderKind::Info, true, bmptest::Masks565));
 }
-std::vector<std::uint8_t> Bmp32V5() { return bmptest::WriteBmp(bmptest::MakeImage("", 32, 13, 5, true, HeaderKind::V5)); }
+std::vector<std::uint8_t> Bmp32V5() {
+    return bmptest::WriteBmp(bmptest::MakeImage("", 32, 13, 5, true, HeaderKind::V5));
+}
 
 struct BadInput {
     const char* name;
@@ -204,13 +213,22 @@ const BadInput BadInputs[] = {
     {"HugeHeight", Changed(Bmp24, Set32(offset::Height, 0x7FFFFFFF)), "truncated"},
     {"HugeTopDownHeight", Changed(Bmp24, Set32(offset::Height, 0x80000001)), "truncated"},
     {"HugeBothWays32Bits",
-     Changed(Bmp32V5, [](auto& f) { bmptest::Poke32(f, offset::Width, 0x7FFFFFFF), bmptest::Poke32(f, offset::Height, 0x7FFFFFFF); }),
+     Changed(Bmp32V5,
+             [](auto& f) {
+                 bmptest::Poke32(f, offset::Width, 0x7FFFFFFF), bmptest::Poke32(f, offset::Height, 0x7FFFFFFF);
+             }),
      "truncated"},
     {"PixelOffsetPastEnd", Changed(Bmp24, Set32(offset::PixelOffset, 0xFFFFFFFF)), "past the end"},
     {"PixelOffsetIntoHeader", Changed(Bmp24, Set32(offset::PixelOffset, 20)), "into the headers"},
     {"PixelOffsetIntoColourTable", Changed(Bmp8, Set32(offset::PixelOffset, 54 + 4)), "into the headers"},
     {"PixelOffsetIntoMasks", Changed(Bmp16Fields, Set32(offset::PixelOffset, 58)), "into the headers"},
-    {"PixelsShortByOneByte", [] { auto f = Bmp24(); f.pop_back(); return f; }, "truncated"},
+    {"PixelsShortByOneByte",
+     [] {
+         auto f = Bmp24();
+         f.pop_back();
+         return f;
+     },
+     "truncated"},
     {"PixelsMissing", Changed(Bmp8, CutTo(54 + 1024)), "truncated"},
     {"MoreColoursThanIndices", Changed(Bmp8, Set32(offset::ColorsUsed, 257)), "colours"},
     {"HugeColourCount", Changed(Bmp4, Set32(offset::ColorsUsed, 0xFFFFFFFF)), "colours"},
@@ -255,7 +273,10 @@ void ExpectReadOrRefuse(const std::vector<std::uint8_t>& file, const std::string
 }
 
 std::vector<std::vector<std::uint8_t>> SweepBases() {
-    return {Bmp8(), Bmp4(), Bmp16Fields(), Bmp32V5(),
+    return {Bmp8(),
+            Bmp4(),
+            Bmp16Fields(),
+            Bmp32V5(),
             bmptest::WriteBmp(bmptest::MakeImage("", 1, 9, 3, true, HeaderKind::V4, false, {}, 1)),
             bmptest::WriteBmp(bmptest::MakeImage("", 32, 3, 2, false, HeaderKind::V3, true, bmptest::Masks888))};
 }
@@ -283,8 +304,8 @@ TEST(BmpReader, SurvivesDamagedHeaders) {
 
 std::string WriteFile(const testsupport::TestFolder& folder, const std::vector<std::uint8_t>& bytes) {
     const std::string path = (folder.Path() / "in.bmp").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -338,8 +359,8 @@ void ExpectRowsDelivered(const bmp::BmpFile& file, const TestImage& image, int s
         EXPECT_EQ(std::vector<std::uint8_t>(row, row + indexStride), bmptest::PackedRow(image, y, 0)) << "row " << y;
     }
     for (std::size_t i = 0; i < image.colors.size(); ++i)
-        EXPECT_EQ(indices.info.bmiColors[i], (core::RGBQuad{image.colors[i].rgbBlue, image.colors[i].rgbGreen,
-                                                            image.colors[i].rgbRed, 0}))
+        EXPECT_EQ(indices.info.bmiColors[i],
+                  (core::RGBQuad{image.colors[i].rgbBlue, image.colors[i].rgbGreen, image.colors[i].rgbRed, 0}))
             << "colour " << i;
 }
 

@@ -125,7 +125,8 @@ std::vector<std::uint8_t> WriteBmp(const TestImage& image) {
     Put(file, 1, 2);
     Put(file, static_cast<std::uint32_t>(image.bitCount), 2);
     const std::uint32_t colorsUsed = fullTable ? 0 : static_cast<std::uint32_t>(image.colors.size());
-    for (std::uint32_t value : {image.bitfields ? 3u : 0u, pixelBytes, 2835u, 2835u, colorsUsed, 0u}) Put(file, value, 4);
+    for (std::uint32_t value : {image.bitfields ? 3u : 0u, pixelBytes, 2835u, 2835u, colorsUsed, 0u})
+        Put(file, value, 4);
     if (headerSize >= 56)
         for (std::uint32_t value : {masks.red, masks.green, masks.blue, 0u}) Put(file, value, 4);
     if (headerSize >= 108) {

@@ -32,14 +32,14 @@ struct TestImage {
     int bitCount = 24;
     bool topDown = false;
     HeaderKind header = HeaderKind::Info;
-    bool bitfields = false;  // BI_BITFIELDS with `masks`; otherwise BI_RGB
-    Masks masks;             // the layout of 16- and 32-bit pixels (BI_RGB: 5-5-5 or 8-8-8)
+    bool bitfields = false;             // BI_BITFIELDS with `masks`; otherwise BI_RGB
+    Masks masks;                        // the layout of 16- and 32-bit pixels (BI_RGB: 5-5-5 or 8-8-8)
     std::vector<core::RGBQuad> colors;  // colour table of indexed pictures, written as is
     // Pixel values, top row first: colour indices, or packed pixels as the
     // file stores them (24 bits: 0xRRGGBB).
     std::vector<std::uint32_t> pixels;
-    std::uint32_t gap = 0;           // bytes between the headers and the pixels
-    std::uint8_t paddingByte = 0;    // fills row padding and unused bits
+    std::uint32_t gap = 0;         // bytes between the headers and the pixels
+    std::uint8_t paddingByte = 0;  // fills row padding and unused bits
 };
 
 inline void PrintTo(const TestImage& image, std::ostream* out) { *out << image.name; }

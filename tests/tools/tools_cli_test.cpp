@@ -104,8 +104,8 @@ RunResult PngEncode(const std::vector<std::string>& arguments, std::optional<rli
 }
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool IsOneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
@@ -129,7 +129,8 @@ void ExpectPixels(const testsupport::DecodedPng& decoded, const TestImage& image
         ASSERT_EQ(decoded.palette.size(), std::size_t{1} << image.bitCount);
         for (std::size_t i = 0; i < image.colors.size(); ++i) {
             const core::RGBQuad& color = image.colors[i];
-            EXPECT_EQ(decoded.palette[i], (std::array<std::uint8_t, 3>{color.rgbRed, color.rgbGreen, color.rgbBlue})) << i;
+            EXPECT_EQ(decoded.palette[i], (std::array<std::uint8_t, 3>{color.rgbRed, color.rgbGreen, color.rgbBlue}))
+                << i;
         }
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
@@ -142,7 +143,8 @@ void ExpectPixels(const testsupport::DecodedPng& decoded, const TestImage& image
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const auto rgb = bmptest::ExpectedRgb(image, x, y);
-            for (int c = 0; c < 3; ++c) ASSERT_EQ(decoded.Sample(x, y, c), rgb[c]) << "x " << x << " y " << y << " c " << c;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(decoded.Sample(x, y, c), rgb[c]) << "x " << x << " y " << y << " c " << c;
         }
 }
 
@@ -261,7 +263,8 @@ TEST_P(PngEncodeFilters, UsesOnlyTheChosenFilters) {
     const std::size_t lineBytes = 1 + 3 * static_cast<std::size_t>(image.width);
     ASSERT_EQ(raw.size(), lineBytes * image.height);
     for (int y = 0; y < image.height; ++y)
-        EXPECT_TRUE(GetParam().allowed.contains(raw[y * lineBytes])) << "line " << y << " filter " << int(raw[y * lineBytes]);
+        EXPECT_TRUE(GetParam().allowed.contains(raw[y * lineBytes]))
+            << "line " << y << " filter " << int(raw[y * lineBytes]);
     ExpectPixels(testsupport::DecodeWithLibpng(encoded.file), image);
 }
 
@@ -298,7 +301,9 @@ TEST_P(PngEncodeLevels, ReachesZlib) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, PngEncodeLevels,
                          testing::Values(LevelCase{"0", 0}, LevelCase{"3", 1}, LevelCase{"6", 2}, LevelCase{"9", 3}),
-                         [](const testing::TestParamInfo<LevelCase>& info) { return std::string("Level") + info.param.level; });
+                         [](const testing::TestParamInfo<LevelCase>& info) {
+                             return std::string("Level") + info.param.level;
+                         });
 
 TEST(PngEncodeOptions, CombineInAnyOrder) {
     const TempFolder folder;
@@ -367,7 +372,9 @@ TEST_P(PngEncodeRefuses, WithOneLineAndNoOutput) {
     std::vector<std::string> arguments;
     std::vector<std::string> outputs;
     for (const std::string& argument : bad.arguments) {
-        std::string path = argument == "IN" ? folder.File("in.bmp") : argument == "OUT" ? folder.File("out.png") : argument;
+        std::string path = argument == "IN"    ? folder.File("in.bmp")
+                           : argument == "OUT" ? folder.File("out.png")
+                                               : argument;
         if (path.starts_with("DIR")) path = folder.Path().string() + path.substr(3);
         arguments.push_back(path);
         if (&argument != &bad.arguments.front()) outputs.push_back(path);
@@ -498,7 +505,8 @@ TEST(SampleScreenshot, EncodesToThePixelsOfTheBmp) {
     ASSERT_EQ(SampleScreenshot({folder.File("a.bmp"), std::to_string(Width), std::to_string(Height)}).exitCode, 0);
     ASSERT_EQ(PngEncode({folder.File("a.bmp"), folder.File("a.png")}).exitCode, 0);
     const Bytes bmpFile = testsupport::ReadFileBytes(folder.File("a.bmp"));
-    const testsupport::DecodedPng decoded = testsupport::DecodeWithLibpng(testsupport::ReadFileBytes(folder.File("a.png")));
+    const testsupport::DecodedPng decoded =
+        testsupport::DecodeWithLibpng(testsupport::ReadFileBytes(folder.File("a.png")));
     ASSERT_EQ(decoded.width, static_cast<std::uint32_t>(Width));
     ASSERT_EQ(decoded.height, static_cast<std::uint32_t>(Height));
     ASSERT_EQ(decoded.colorType, 2);
@@ -511,10 +519,14 @@ TEST(SampleScreenshot, EncodesToThePixelsOfTheBmp) {
 
 TEST(SampleScreenshot, RefusesBadArguments) {
     const TempFolder folder;
-    const std::vector<std::vector<std::string>> badArguments = {
-        {}, {folder.File("a.bmp"), "320"}, {folder.File("a.bmp"), "0", "10"}, {folder.File("a.bmp"), "10", "wide"},
-        {folder.File("a.bmp"), "99999", "10"}, {folder.File("missing/a.bmp")}, {"--photo"},
-        {"--photo", "--photo", folder.File("a.bmp")}};
+    const std::vector<std::vector<std::string>> badArguments = {{},
+                                                                {folder.File("a.bmp"), "320"},
+                                                                {folder.File("a.bmp"), "0", "10"},
+                                                                {folder.File("a.bmp"), "10", "wide"},
+                                                                {folder.File("a.bmp"), "99999", "10"},
+                                                                {folder.File("missing/a.bmp")},
+                                                                {"--photo"},
+                                                                {"--photo", "--photo", folder.File("a.bmp")}};
     for (const std::vector<std::string>& arguments : badArguments) {
         const RunResult run = SampleScreenshot(arguments);
         EXPECT_EQ(run.exitCode, 1) << testing::PrintToString(arguments);

@@ -53,8 +53,9 @@ protected:
         auto made = std::make_unique<TSysTray>(nullptr, application);
         made->OnMouseDown = [this](vcl::TComponent* sender, TMouseButton button, tray::TShiftState shift, int x,
                                    int y) { Log(sender, "down " + ButtonName(button) + Shift(shift), x, y); };
-        made->OnMouseUp = [this](vcl::TComponent* sender, TMouseButton button, tray::TShiftState shift, int x,
-                                 int y) { Log(sender, "up " + ButtonName(button) + Shift(shift), x, y); };
+        made->OnMouseUp = [this](vcl::TComponent* sender, TMouseButton button, tray::TShiftState shift, int x, int y) {
+            Log(sender, "up " + ButtonName(button) + Shift(shift), x, y);
+        };
         made->OnMouseMove = [this](vcl::TComponent* sender, tray::TShiftState shift, int x, int y) {
             Log(sender, "move" + Shift(shift), x, y);
         };
@@ -190,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {"down middle @0,0", "up middle @0,0", "down middle double @0,0", "up middle @0,0"}},
         EventCase{"MoveWithAlt", {NotifyMouseMoved}, true, {"move alt @0,0"}},
-        EventCase{"LeftClickWithAlt", {NotifyLeftDown, NotifyLeftUp}, true,
+        EventCase{"LeftClickWithAlt",
+                  {NotifyLeftDown, NotifyLeftUp},
+                  true,
                   {"down left alt @0,0", "click @0,0", "up left alt @0,0"}},
         EventCase{"OtherMouseMessage", {0x20A}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });

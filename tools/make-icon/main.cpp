@@ -75,9 +75,7 @@ private:
     }
 
     // The lens's glint, up and left of the centre.
-    bool InDot(double x, double y) const {
-        return std::hypot(x - FSize * 0.44, y - FSize * 0.44) <= FDot;
-    }
+    bool InDot(double x, double y) const { return std::hypot(x - FSize * 0.44, y - FSize * 0.44) <= FDot; }
 
     // Four L-shaped corner marks of a viewfinder.
     bool InBracket(double x, double y) const {
@@ -163,10 +161,10 @@ std::vector<std::uint8_t> IconFile(const std::vector<int>& sizes) {
         // 0 stands for 256.
         Put(out, static_cast<std::uint32_t>(sizes[i] % 256), 1);  // width
         Put(out, static_cast<std::uint32_t>(sizes[i] % 256), 1);  // height
-        Put(out, 0, 1);                                     // no colour table
-        Put(out, 0, 1);                                     // reserved
-        Put(out, 1, 2);                                     // planes
-        Put(out, 32, 2);                                    // bits per pixel
+        Put(out, 0, 1);                                           // no colour table
+        Put(out, 0, 1);                                           // reserved
+        Put(out, 1, 2);                                           // planes
+        Put(out, 32, 2);                                          // bits per pixel
         Put(out, static_cast<std::uint32_t>(images[i].size()), 4);
         Put(out, offset, 4);
         offset += static_cast<std::uint32_t>(images[i].size());

@@ -46,7 +46,8 @@ core::BitmapRecord BmpFile::Record() const {
 }
 
 const std::uint8_t* BmpFile::ReadStoredRow(int y, std::uint8_t* buffer) const {
-    const auto rowBytes = static_cast<std::size_t>(core::MemoryDib::RowBytes(FLayout.format.width, FLayout.format.bitCount));
+    const auto rowBytes =
+        static_cast<std::size_t>(core::MemoryDib::RowBytes(FLayout.format.width, FLayout.format.bitCount));
     const std::uint64_t offset = FLayout.StoredRowOffset(y);
     // Rows asked for in the file's order need no seek between them.
     if (offset != FPosition) {

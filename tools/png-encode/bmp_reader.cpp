@@ -126,7 +126,8 @@ std::uint64_t ReadMasks(const FileBytes& file, const InfoHeader& header, core::D
     CheckMask(format.redMask, "red", header.bitCount);
     CheckMask(format.greenMask, "green", header.bitCount);
     CheckMask(format.blueMask, "blue", header.bitCount);
-    if ((format.redMask & format.greenMask) || (format.redMask & format.blueMask) || (format.greenMask & format.blueMask))
+    if ((format.redMask & format.greenMask) || (format.redMask & format.blueMask) ||
+        (format.greenMask & format.blueMask))
         Refuse("invalid BMP: the bit-field masks overlap");
     return std::max(headerEnd, MaskOffset + MaskBytes);
 }
@@ -137,8 +138,8 @@ std::uint64_t ReadColorTable(const FileBytes& file, const InfoHeader& header, st
     if (header.bitCount > 8) return start;
     const std::uint32_t fullSize = 1u << header.bitCount;
     if (header.colorsUsed > fullSize)
-        Refuse("invalid BMP: " + std::to_string(header.colorsUsed) + " colours for " +
-               std::to_string(header.bitCount) + " bits per pixel");
+        Refuse("invalid BMP: " + std::to_string(header.colorsUsed) + " colours for " + std::to_string(header.bitCount) +
+               " bits per pixel");
     const std::uint32_t count = header.colorsUsed ? header.colorsUsed : fullSize;
     if (!file.Has(start, count * ColorEntryBytes)) Refuse("truncated BMP file: the colour table runs past the end");
     format.colors.resize(count);

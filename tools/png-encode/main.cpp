@@ -58,8 +58,11 @@ std::int64_t ParseNumber(std::string_view option, std::string_view text, std::in
 }
 
 std::uint8_t ParseFilters(std::string_view list) {
-    static constexpr std::pair<std::string_view, png::TFilter> Names[] = {
-        {"none", png::pfNone}, {"sub", png::pfSub}, {"up", png::pfUp}, {"average", png::pfAverage}, {"paeth", png::pfPaeth}};
+    static constexpr std::pair<std::string_view, png::TFilter> Names[] = {{"none", png::pfNone},
+                                                                          {"sub", png::pfSub},
+                                                                          {"up", png::pfUp},
+                                                                          {"average", png::pfAverage},
+                                                                          {"paeth", png::pfPaeth}};
     std::uint8_t filters = 0;
     for (std::size_t start = 0;;) {
         const std::size_t comma = list.find(',', start);

@@ -20,9 +20,7 @@ constexpr int MaxSide = 8192;
 
 using Pixel = std::uint32_t;  // 0x00RRGGBB, as a 32-bit BMP stores it
 
-constexpr Pixel Rgb(int r, int g, int b) {
-    return static_cast<Pixel>((r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF));
-}
+constexpr Pixel Rgb(int r, int g, int b) { return static_cast<Pixel>((r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF)); }
 
 struct Rect {
     int left, top, right, bottom;
@@ -39,8 +37,7 @@ public:
 
     void Fill(Rect r, Pixel color) {
         for (int y = std::max(r.top, 0); y < std::min(r.bottom, FHeight); ++y)
-            for (int x = std::max(r.left, 0); x < std::min(r.right, FWidth); ++x)
-                Set(x, y, color);
+            for (int x = std::max(r.left, 0); x < std::min(r.right, FWidth); ++x) Set(x, y, color);
     }
 
 private:
@@ -125,8 +122,9 @@ Canvas PaintPhoto(int width, int height) {
             const int red = v < hill ? 110 + static_cast<int>(90 * v) : 70 + shade;
             const int green = v < hill ? 150 + static_cast<int>(70 * v) : 110 + shade;
             const int blue = v < hill ? 230 - static_cast<int>(40 * v) + shade / 4 : 40 + shade / 2;
-            canvas.Set(x, y, Rgb(std::clamp(red + grain(), 0, 255), std::clamp(green + grain(), 0, 255),
-                                 std::clamp(blue + grain(), 0, 255)));
+            canvas.Set(x, y,
+                       Rgb(std::clamp(red + grain(), 0, 255), std::clamp(green + grain(), 0, 255),
+                           std::clamp(blue + grain(), 0, 255)));
         }
     }
     return canvas;
@@ -148,8 +146,8 @@ std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas) {
     Put(out, 40, 4);
     Put(out, static_cast<std::uint32_t>(canvas.Width()), 4);
     Put(out, static_cast<std::uint32_t>(canvas.Height()), 4);
-    Put(out, 1, 2);   // planes
-    Put(out, 32, 2);  // bits per pixel
+    Put(out, 1, 2);                                                                         // planes
+    Put(out, 32, 2);                                                                        // bits per pixel
     for (std::uint32_t value : {0u, pixelBytes, 3780u, 3780u, 0u, 0u}) Put(out, value, 4);  // 96 dpi
     for (int y = canvas.Height() - 1; y >= 0; --y)
         for (int x = 0; x < canvas.Width(); ++x) Put(out, canvas.At(x, y), 4);

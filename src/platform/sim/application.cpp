@@ -178,8 +178,8 @@ std::unique_ptr<platform::SessionEndBlock> SimApplication::KeepSessionFromEnding
 std::unique_ptr<platform::SessionWatch> SimApplication::WatchSessionEnd(std::function<void()> onSessionEnd) {
     const int id = FState.nextSessionWatch++;
     FState.sessionWatches.emplace(id, std::move(onSessionEnd));
-    return std::make_unique<TableEntry<platform::SessionWatch, decltype(FState.sessionWatches)>>(
-        FState.sessionWatches, id);
+    return std::make_unique<TableEntry<platform::SessionWatch, decltype(FState.sessionWatches)>>(FState.sessionWatches,
+                                                                                                 id);
 }
 
 // Every program agrees to the query: the program's windows leave it to the

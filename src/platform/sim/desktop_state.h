@@ -46,22 +46,21 @@ struct WindowRecord {
     bool layered = false;
     std::uint8_t alpha = 255;
     Rgb fill = 0xFFFFFF;
-    std::vector<Rgb> pixels;  // row-major over bounds; empty: all fill
+    std::vector<Rgb> pixels;                   // row-major over bounds; empty: all fill
     platform::WindowEvents* events = nullptr;  // null for other programs' windows
     platform::TBorderStyle border = platform::TBorderStyle::bsNone;
     std::string caption;
     platform::TCursor cursor = platform::crDefault;
     int recreations = 0;
-    TPoint mouse;  // where the mouse was last seen, in client coordinates
-    HWND owner = 0;           // stays in front of it and is hidden while it is minimised
-    bool toolWindow = false;  // stays off the task bar
-    bool appWindow = false;   // on the task bar even when owned
-    bool minimized = false;   // parked off screen, its button left
+    TPoint mouse;                  // where the mouse was last seen, in client coordinates
+    HWND owner = 0;                // stays in front of it and is hidden while it is minimised
+    bool toolWindow = false;       // stays off the task bar
+    bool appWindow = false;        // on the task bar even when owned
+    bool minimized = false;        // parked off screen, its button left
     bool hiddenWithOwner = false;  // shown again when the owner is restored
     TRect restoredBounds;          // while minimised
     bool scalesWithDpi = true;     // follows its monitor's density
     int dpi = 96;                  // the density it lays out at
-
 
     Rgb PixelAt(int x, int y) const;
     TRect ClientRect() const;
@@ -98,7 +97,7 @@ struct DesktopState {
     bool IsWindow(HWND window) const;
     WindowRecord& Window(HWND window);  // raises std::invalid_argument for an unknown handle
     const WindowRecord& Window(HWND window) const;
-    HWND Add(WindowRecord record);      // at the top of its band
+    HWND Add(WindowRecord record);  // at the top of its band
     void Remove(HWND window);
     void RaiseInBand(HWND window);
     void Activate(HWND window);  // to the top of its band and, if visible, foreground
@@ -109,12 +108,12 @@ struct DesktopState {
     // lands on a monitor of another density then takes the size the system
     // suggests for it (WM_DPICHANGED).
     void SetBounds(HWND window, TRect proposed);
-    void Place(HWND window, TRect proposed);  // the owner may adjust it first
-    std::vector<HWND> taskbar;  // the windows with a button, in the order they got it
+    void Place(HWND window, TRect proposed);   // the owner may adjust it first
+    std::vector<HWND> taskbar;                 // the windows with a button, in the order they got it
     std::vector<std::string> appearedButtons;  // the caption of each button as it appeared
     void SyncTaskbar();
-    void Minimize(HWND window);  // the windows it owns hide with it
-    void Restore(HWND window);   // and they come back; the program is activated
+    void Minimize(HWND window);             // the windows it owns hide with it
+    void Restore(HWND window);              // and they come back; the program is activated
     void ActivateProgram(HWND window);      // to the front, with the windows it owns
     HWND FrontmostOwned(HWND owner) const;  // visible; 0: none
     HWND RootOwner(HWND window) const;
@@ -126,7 +125,7 @@ struct DesktopState {
     };
     std::array<KeyState, 256> keys{};
     bool foreignKeyPolling = false;  // another program takes every pressed-since bit
-    HWND capture = 0;  // the window holding the mouse capture during a press
+    HWND capture = 0;                // the window holding the mouse capture during a press
     int releaseCaptures = 0;
     std::vector<TPoint> dragPath;  // of the press in progress
     std::map<std::pair<HWND, std::string>, SimControl*> controls;
@@ -164,7 +163,7 @@ struct DesktopState {
     std::vector<PopupMenuRecord> popupMenus;
     std::map<int, std::shared_ptr<const std::function<void()>>> timers;
     std::vector<SimThreadSignal*> signals;
-    std::map<std::string, HWND> instanceClaims;  // by name: the window that hears of later starts
+    std::map<std::string, HWND> instanceClaims;               // by name: the window that hears of later starts
     std::vector<std::pair<HWND, platform::TMessage>> posted;  // not yet dispatched
     // The owner of the newest popup menu, until a message posted to it is dispatched.
     HWND menuOwnerAwaitingMessage = 0;
@@ -249,8 +248,7 @@ private:
 // A child control of a program window, found by its window and name.
 class SimControl final : public platform::NativeControl {
 public:
-    SimControl(DesktopState& state, HWND window, const platform::ControlSpec& spec,
-               platform::ControlEvents& events);
+    SimControl(DesktopState& state, HWND window, const platform::ControlSpec& spec, platform::ControlEvents& events);
     ~SimControl() override;
     SimControl(const SimControl&) = delete;
     SimControl& operator=(const SimControl&) = delete;

@@ -21,7 +21,8 @@ namespace {
 constexpr const char* FileNotFoundMessage = "The system cannot find the file specified.";
 constexpr const char* PathNotFoundMessage = "The system cannot find the path specified.";
 constexpr const char* AccessDeniedMessage = "Access is denied.";
-constexpr const char* SharingViolationMessage = "The process cannot access the file because it is being used by another process.";
+constexpr const char* SharingViolationMessage =
+    "The process cannot access the file because it is being used by another process.";
 constexpr const char* DiskFullMessage = "There is not enough space on the disk.";
 constexpr const char* InvalidNameMessage = "The filename, directory name, or volume label syntax is incorrect.";
 constexpr const char* BadNetPathMessage = "The network path was not found.";
@@ -387,8 +388,7 @@ std::unique_ptr<platform::FileStream> SimFileSystem::CreateFileStream(const std:
     return std::make_unique<HostFileStream>(descriptor, host, *this);
 }
 
-void SimFileSystem::MoveReplacing(const std::string& from, const std::string& to,
-                                  platform::MoveDurability durability) {
+void SimFileSystem::MoveReplacing(const std::string& from, const std::string& to, platform::MoveDurability durability) {
     TakeStep(DiskStep::BeforeMove);
     MoveEntry(from, to, durability);
     TakeStep(DiskStep::AfterMove);

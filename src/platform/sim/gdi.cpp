@@ -31,7 +31,8 @@ std::vector<core::RGBQuad> CubeAndGreys() {
     std::vector<core::RGBQuad> colors;
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b) colors.push_back(Quad(static_cast<Rgb>((51 * r << 16) | (51 * g << 8) | 51 * b)));
+            for (int b = 0; b < 6; ++b)
+                colors.push_back(Quad(static_cast<Rgb>((51 * r << 16) | (51 * g << 8) | 51 * b)));
     for (int k = 0; k < 40; ++k) {
         const auto grey = static_cast<Rgb>(std::lround(255.0 * (k + 1) / 41));
         colors.push_back(Quad(grey * 0x010101));

@@ -91,9 +91,7 @@ void SimNativeWindow::ReleaseCapture() {
 
 // --- Keyboard ----------------------------------------------------------------
 
-void SimulatedDesktop::PressKey(int virtualKey) {
-    Key(FState->keys, virtualKey) = {true, !FState->foreignKeyPolling};
-}
+void SimulatedDesktop::PressKey(int virtualKey) { Key(FState->keys, virtualKey) = {true, !FState->foreignKeyPolling}; }
 
 void SimulatedDesktop::StartForeignKeyPolling() { FState->foreignKeyPolling = true; }
 void SimulatedDesktop::ReleaseKey(int virtualKey) { Key(FState->keys, virtualKey).down = false; }
@@ -148,9 +146,7 @@ void SimulatedDesktop::RegisterForeignHotKey(std::uint32_t modifiers, std::uint3
     FState->foreignHotKeys.push_back({modifiers, virtualKey});
 }
 
-const std::map<std::pair<HWND, int>, HotKeyRegistration>& SimulatedDesktop::HotKeys() const {
-    return FState->hotKeys;
-}
+const std::map<std::pair<HWND, int>, HotKeyRegistration>& SimulatedDesktop::HotKeys() const { return FState->hotKeys; }
 
 bool SimulatedDesktop::PressHotKey(std::uint32_t modifiers, std::uint32_t virtualKey) {
     for (const auto& [key, registration] : FState->hotKeys) {
@@ -158,7 +154,7 @@ bool SimulatedDesktop::PressHotKey(std::uint32_t modifiers, std::uint32_t virtua
         const auto [window, id] = key;
         platform::WindowEvents* events = FState->Window(window).events;
         platform::TMessage message{WM_HOTKEY, static_cast<std::uintptr_t>(id),
-                              static_cast<std::intptr_t>((virtualKey << 16) | modifiers), 0};
+                                   static_cast<std::intptr_t>((virtualKey << 16) | modifiers), 0};
         if (events) events->HotKeyPressed(message);
         return true;
     }

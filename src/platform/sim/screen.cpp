@@ -38,9 +38,7 @@ Rgb Blend(Rgb source, Rgb target, unsigned alpha) {
     return out;
 }
 
-Rgb FromColorRef(std::uint32_t bgr) {
-    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-}
+Rgb FromColorRef(std::uint32_t bgr) { return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF); }
 
 // The default values of the system colours that forms are painted with.
 Rgb SystemColor(int index) {
@@ -78,11 +76,12 @@ bool DesktopState::OnAnyMonitor(int x, int y) const {
 
 // The earlier monitor wins a tie.
 const MonitorSpec& DesktopState::MonitorFor(const TRect& rect) const {
-    const auto best = std::min_element(monitors.begin(), monitors.end(), [&](const MonitorSpec& a, const MonitorSpec& b) {
-        const std::int64_t areaA = IntersectionArea(a.bounds, rect), areaB = IntersectionArea(b.bounds, rect);
-        if (areaA != areaB) return areaA > areaB;
-        return areaA == 0 && SquaredDistance(a.bounds, rect) < SquaredDistance(b.bounds, rect);
-    });
+    const auto best =
+        std::min_element(monitors.begin(), monitors.end(), [&](const MonitorSpec& a, const MonitorSpec& b) {
+            const std::int64_t areaA = IntersectionArea(a.bounds, rect), areaB = IntersectionArea(b.bounds, rect);
+            if (areaA != areaB) return areaA > areaB;
+            return areaA == 0 && SquaredDistance(a.bounds, rect) < SquaredDistance(b.bounds, rect);
+        });
     return *best;
 }
 

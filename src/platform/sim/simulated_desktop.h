@@ -54,7 +54,7 @@ enum class TaskbarEdge { Bottom, Left, Top, Right };
 struct DesktopSpec {
     int width = 1280;
     int height = 1024;
-    int bitsPerPixel = 32;  // 32, 24, 16, 8, 4 or 1
+    int bitsPerPixel = 32;   // 32, 24, 16, 8, 4 or 1
     int taskbarHeight = 40;  // the primary work area leaves this much at the task bar's edge
     TaskbarEdge taskbarEdge = TaskbarEdge::Bottom;
     // GDI refuses a screen bitmap of more bytes than this, as it does when
@@ -133,7 +133,7 @@ struct OpenedDocument {
 struct FolderDialogScript {
     // The chosen folder (empty: one whose path the system cannot give); none: Cancel.
     std::optional<std::string> answer;
-    TRect bounds{0, 0, 320, 380};       // where the dialog is created
+    TRect bounds{0, 0, 320, 380};  // where the dialog is created
 };
 struct FolderDialogRecord {
     HWND owner = 0;
@@ -177,9 +177,9 @@ public:
     // (see SimFileSystem::CutPower), and no file can be changed any more.
     void CutPower();
     std::filesystem::path HostPath(const std::string& windowsPath) const;
-    void SetExecutableName(const std::string& windowsPath);  // default C:\Program Files\Tivalo\tivalo.exe
-    void SetDesktopColor(Rgb color);                         // the wallpaper, under every window
-    void SetVersion(const platform::OsVersion& version);     // default Windows 10 (NT 10, build 19045)
+    void SetExecutableName(const std::string& windowsPath);         // default C:\Program Files\Tivalo\tivalo.exe
+    void SetDesktopColor(Rgb color);                                // the wallpaper, under every window
+    void SetVersion(const platform::OsVersion& version);            // default Windows 10 (NT 10, build 19045)
     void SetPrintScreenSetting(const PrintScreenSetting& setting);  // default: never chosen
 
     HWND AddWindow(const ForeignWindow& window);  // placed at the top of its band, not activated
@@ -210,11 +210,11 @@ public:
     // Every button that has appeared, by its caption then: one that came and
     // went between two looks too.
     const std::vector<std::string>& AppearedTaskbarButtons() const;
-    int LiveDeviceContexts() const;          // window DCs held: only while a screen bitmap copies
-    int LiveWindows() const;                 // windows of any program, hidden ones too
+    int LiveDeviceContexts() const;  // window DCs held: only while a screen bitmap copies
+    int LiveWindows() const;         // windows of any program, hidden ones too
     int LiveTimers() const;
-    int OpenFiles() const;                   // file streams not yet closed
-    int ReleaseCaptureCount() const;         // calls of NativeWindow::ReleaseCapture
+    int OpenFiles() const;            // file streams not yet closed
+    int ReleaseCaptureCount() const;  // calls of NativeWindow::ReleaseCapture
     // What the user sees, layered windows blended in; and what a plain
     // screen copy takes, layered windows left out. Black outside every monitor.
     Rgb SeenPixel(int x, int y) const;
@@ -330,7 +330,7 @@ public:
     // How wide a control draws the text.
     int TextWidth(const std::string& text) const;
     void TypeText(HWND window, const std::string& name, const std::string& text);  // reports a change
-    void SelectItem(HWND window, const std::string& name, int index);             // reports a change
+    void SelectItem(HWND window, const std::string& name, int index);              // reports a change
     void Click(HWND window, const std::string& name);
     bool Terminated() const;
 

@@ -85,9 +85,9 @@ void DesktopState::Remove(HWND window) {
 void DesktopState::RaiseInBand(HWND window) {
     std::erase(order, window);
     const bool topmost = Window(window).topmost;
-    const auto top = topmost ? order.begin() : std::find_if(order.begin(), order.end(), [&](HWND other) {
-        return !Window(other).topmost;
-    });
+    const auto top = topmost
+                         ? order.begin()
+                         : std::find_if(order.begin(), order.end(), [&](HWND other) { return !Window(other).topmost; });
     order.insert(top, window);
     std::vector<HWND> owned;
     std::copy_if(order.rbegin(), order.rend(), std::back_inserter(owned), [&](HWND other) {
@@ -120,9 +120,8 @@ void DesktopState::Hide(HWND window) {
 }
 
 void DesktopState::HandOverForeground() {
-    const auto next = std::find_if(order.begin(), order.end(), [&](HWND other) {
-        return Window(other).visible && !Window(other).minimized;
-    });
+    const auto next = std::find_if(order.begin(), order.end(),
+                                   [&](HWND other) { return Window(other).visible && !Window(other).minimized; });
     foreground = next == order.end() ? 0 : *next;
 }
 
@@ -180,7 +179,8 @@ HWND DesktopState::FrontmostOwned(HWND owner) const {
 }
 
 HWND DesktopState::RootOwner(HWND window) const {
-    while (IsWindow(window) && Window(window).owner != 0 && IsWindow(Window(window).owner)) window = Window(window).owner;
+    while (IsWindow(window) && Window(window).owner != 0 && IsWindow(Window(window).owner))
+        window = Window(window).owner;
     return window;
 }
 
@@ -239,7 +239,8 @@ void SimNativeWindow::SetVisible(bool visible) {
 // --- SimulatedDesktop: the window stack --------------------------------------
 
 HWND SimulatedDesktop::AddWindow(const ForeignWindow& window) {
-    const auto size = static_cast<std::size_t>(window.bounds.Width()) * static_cast<std::size_t>(window.bounds.Height());
+    const auto size =
+        static_cast<std::size_t>(window.bounds.Width()) * static_cast<std::size_t>(window.bounds.Height());
     if (!window.pixels.empty() && window.pixels.size() != size)
         throw std::invalid_argument("a foreign window needs one pixel per point of its rectangle");
     WindowRecord record;

@@ -51,9 +51,7 @@ ControlClass ClassOf(platform::ControlKind kind, bool wordWrap, bool centered) {
 
 // The hot key control refuses a key without modifiers other than Shift, as
 // the framework's does, and then shows the key with no modifiers at all.
-void SetHotKeyRules(HWND control) {
-    ::SendMessageW(control, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, 0);
-}
+void SetHotKeyRules(HWND control) { ::SendMessageW(control, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, 0); }
 
 std::wstring WindowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');

@@ -39,8 +39,7 @@ int ShowCommandOf(platform::ShowCommand command) {
 
 }  // namespace
 
-Win32Windows::Win32Windows(HINSTANCE instance)
-    : FTopLevelClass(RegisterClasses(instance)), FUtilityWindows(instance) {}
+Win32Windows::Win32Windows(HINSTANCE instance) : FTopLevelClass(RegisterClasses(instance)), FUtilityWindows(instance) {}
 
 std::unique_ptr<platform::NativeWindow> Win32Windows::CreateTopLevelWindow(const platform::WindowStyle& style,
                                                                            const core::TRect& bounds,

@@ -120,8 +120,8 @@ void Win32FileSystem::ForceDirectories(const std::string& path) {
 }
 
 std::unique_ptr<platform::FileStream> Win32FileSystem::CreateFileStream(const std::string& path) {
-    const HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) RaiseLastOSError();
     return std::make_unique<Win32FileStream>(UniqueFile(file));
 }

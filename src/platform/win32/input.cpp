@@ -23,17 +23,16 @@ bool Win32Input::RegisterHotKey(core::HWND window, int id, std::uint32_t modifie
     return ::RegisterHotKey(ToHwnd(window), id, modifiers, virtualKey) != FALSE;
 }
 
-bool Win32Input::UnregisterHotKey(core::HWND window, int id) {
-    return ::UnregisterHotKey(ToHwnd(window), id) != FALSE;
-}
+bool Win32Input::UnregisterHotKey(core::HWND window, int id) { return ::UnregisterHotKey(ToHwnd(window), id) != FALSE; }
 
 // Settings > Accessibility > Keyboard > "Use the Print screen key to open
 // screen capture". A value of another type counts as unreadable.
 bool Win32Input::SystemTakesPrintScreen() const {
     DWORD value = 0;
     DWORD size = sizeof value;
-    const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Keyboard",
-                                          L"PrintScreenKeyForSnippingEnabled", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    const LSTATUS status =
+        ::RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Keyboard", L"PrintScreenKeyForSnippingEnabled",
+                       RRF_RT_REG_DWORD, nullptr, &value, &size);
     std::optional<std::uint32_t> stored;
     if (status == ERROR_SUCCESS)
         stored = value;

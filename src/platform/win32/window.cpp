@@ -93,9 +93,7 @@ UINT DpiOf(HWND window) {
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
-core::TPoint PointOf(LPARAM lParam) {
-    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-}
+core::TPoint PointOf(LPARAM lParam) { return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
 }  // namespace
 
@@ -148,8 +146,7 @@ void Win32Window::Recreate(const platform::WindowStyle& style) {
     if (style.color != FStyle.color) SetBackground(style.color);
     UniqueWindow replacement = CreateHandle(style, FromRect(outer));
     for (ChildControl* control : FControls) control->MoveTo(replacement.get());
-    ::SetWindowPos(replacement.get(), old, 0, 0, 0, 0,
-                   KeepPlaceAndActivation | (visible ? SWP_SHOWWINDOW : 0));
+    ::SetWindowPos(replacement.get(), old, 0, 0, 0, 0, KeepPlaceAndActivation | (visible ? SWP_SHOWWINDOW : 0));
     UniqueWindow previous = std::exchange(FHandle, std::move(replacement));
     if (foreground) ::SetForegroundWindow(FHandle.get());
     FFocus = nullptr;
@@ -165,8 +162,7 @@ void Win32Window::Restyle(const platform::WindowStyle& style) {
     if (now.style != before.style) {
         const LONG_PTR bits = ::GetWindowLongPtrW(window, GWL_STYLE);
         ::SetWindowLongPtrW(window, GWL_STYLE, (bits & ~static_cast<LONG_PTR>(before.style)) | now.style);
-        ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                       KeepPlaceAndActivation | SWP_NOZORDER | SWP_FRAMECHANGED);
+        ::SetWindowPos(window, nullptr, 0, 0, 0, 0, KeepPlaceAndActivation | SWP_NOZORDER | SWP_FRAMECHANGED);
     }
     if (style.layered != FStyle.layered) {
         const LONG_PTR bits = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
@@ -175,8 +171,7 @@ void Win32Window::Restyle(const platform::WindowStyle& style) {
     if (style.layered && (!FStyle.layered || style.alpha != FStyle.alpha))
         CheckOS(::SetLayeredWindowAttributes(window, 0, style.alpha, LWA_ALPHA));
     if (style.stayOnTop != FStyle.stayOnTop)
-        ::SetWindowPos(window, style.stayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                       KeepPlaceAndActivation);
+        ::SetWindowPos(window, style.stayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, KeepPlaceAndActivation);
     if (style.color != FStyle.color) {
         SetBackground(style.color);
         ::InvalidateRect(window, nullptr, TRUE);
@@ -259,7 +254,7 @@ void Win32Window::RunDragLoop(platform::DragEdge edge) {
 void Win32Window::ReleaseCapture() { ::ReleaseCapture(); }
 
 std::unique_ptr<platform::NativeControl> Win32Window::CreateControl(const platform::ControlSpec& spec,
-                                                               platform::ControlEvents& events) {
+                                                                    platform::ControlEvents& events) {
     if (spec.kind == platform::ControlKind::Shape) return std::make_unique<ShapeControl>(*this);
     if (spec.kind == platform::ControlKind::Panel) return std::make_unique<PanelControl>(*this, spec);
     core::TRect bounds = spec.bounds;
@@ -374,9 +369,7 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         case WM_DPICHANGED:
             if (current) DpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
-        case WM_SYSCOLORCHANGE:
-            SystemColorsChanged(window);
-            break;
+        case WM_SYSCOLORCHANGE: SystemColorsChanged(window); break;
         case WM_ERASEBKGND:
             if (FShapes == 0) EraseBackground(window, reinterpret_cast<HDC>(wParam));
             return 1;

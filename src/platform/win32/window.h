@@ -48,7 +48,7 @@ public:
     void ReleaseCapture() override;
     int PixelsPerInch() const override { return static_cast<int>(FDpi); }
     std::unique_ptr<platform::NativeControl> CreateControl(const platform::ControlSpec& spec,
-                                                      platform::ControlEvents& events) override;
+                                                           platform::ControlEvents& events) override;
 
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 

@@ -59,7 +59,8 @@ BOOL CALLBACK MatchBalloon(HWND window, LPARAM lParam) {
     wchar_t className[256];
     GetClassNameW(window, className, 256);
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-    if (!IsWindowVisible(window) || std::wstring(className) != TOOLTIPS_CLASSW || (style & TTS_BALLOON) == 0) return TRUE;
+    if (!IsWindowVisible(window) || std::wstring(className) != TOOLTIPS_CLASSW || (style & TTS_BALLOON) == 0)
+        return TRUE;
     *reinterpret_cast<HWND*>(lParam) = window;
     return FALSE;
 }
@@ -71,7 +72,8 @@ HWND VisibleBalloon() {
 }
 
 void Print(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
     DWORD written = 0;
