@@ -10,7 +10,7 @@
 namespace bench {
 namespace {
 
-constexpr std::size_t OutBufferSize = 64 * 1024;
+constexpr std::size_t OutBufferSize = std::size_t{64} * 1024;
 
 // The image as the encoders' deflate input sees it: top-down lines of
 // red-green-blue, each Sub-filtered, without their filter-type bytes.

@@ -2,15 +2,17 @@
 // the place of the C library's for every caller (zlib, libpng, operator
 // new). Each forwards to glibc's own implementation and adjusts the count by
 // the block's usable size.
-#include <errno.h>
 #include <malloc.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
 #include "heap_tracker.h"
 
+// glibc's names, reserved to the implementation, are the point here.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -20,6 +22,7 @@ void* __libc_valloc(std::size_t size);
 void* __libc_pvalloc(std::size_t size);
 void __libc_free(void* block);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 

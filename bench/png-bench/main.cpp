@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,7 +35,14 @@ const char* const Usage = "usage: png-bench [FOLDER] [--repeat N] [--measure mem
                           "FOLDER defaults to the screenshot corpus, " TIVALO_DEFAULT_CORPUS "\n";
 
 using EncoderFactory = std::unique_ptr<Encoder> (*)(const BgrImage&);
-using Contenders = std::vector<std::pair<std::string_view, EncoderFactory>>;
+using Contender = std::pair<std::string_view, EncoderFactory>;
+using Contenders = std::span<const Contender>;
+
+constexpr Contender InMemoryContenders[] = {
+    {"ours", MakeOursEncoder}, {"libpng", MakeLibpngEncoder}, {"floor", MakeFloorEncoder}};
+constexpr Contender ProcessContenders[] = {
+    {"ours", MakeOursProcess}, {"libpng", MakeLibpngProcess}, {"floor", MakeFloorProcess}};
+constexpr Contender CaptureContenders[] = {{"ours", MakeOursCapture}, {"libpng", MakeLibpngCapture}};
 
 // The contenders of each measure, in EncoderIndex order.
 struct Measure {
@@ -43,14 +51,10 @@ struct Measure {
     Contenders contenders;
 };
 
-const Measure Measures[] = {
-    {"memory",
-     MeasureKind::InMemory,
-     {{"ours", MakeOursEncoder}, {"libpng", MakeLibpngEncoder}, {"floor", MakeFloorEncoder}}},
-    {"process",
-     MeasureKind::Process,
-     {{"ours", MakeOursProcess}, {"libpng", MakeLibpngProcess}, {"floor", MakeFloorProcess}}},
-    {"capture", MeasureKind::Capture, {{"ours", MakeOursCapture}, {"libpng", MakeLibpngCapture}}},
+constexpr Measure Measures[] = {
+    {"memory", MeasureKind::InMemory, InMemoryContenders},
+    {"process", MeasureKind::Process, ProcessContenders},
+    {"capture", MeasureKind::Capture, CaptureContenders},
 };
 
 const Measure& FindMeasure(std::string_view name) {
@@ -104,7 +108,7 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-std::vector<std::unique_ptr<Encoder>> MakeEncoders(const Contenders& contenders, const BgrImage& image) {
+std::vector<std::unique_ptr<Encoder>> MakeEncoders(Contenders contenders, const BgrImage& image) {
     std::vector<std::unique_ptr<Encoder>> encoders;
     for (const auto& entry : contenders) encoders.push_back(entry.second(image));
     return encoders;
@@ -143,9 +147,11 @@ ImageResult MeasureImage(const Measure& measure, const std::filesystem::path& fi
     const BgrImage image = DecodePng(file);
     const auto encoders = MakeEncoders(measure.contenders, image);
     std::vector<std::int64_t> memory;
+    memory.reserve(encoders.size());
     for (const auto& encoder : encoders) memory.push_back(MemoryOfEncode(*encoder));
 
     std::vector<Encoder*> turns;
+    turns.reserve(encoders.size());
     for (const auto& encoder : encoders) turns.push_back(encoder.get());
     const auto durations = TimeInterleaved(turns, repeat);
 
@@ -176,7 +182,7 @@ int RunCorpus(const Options& options) {
 
 // A single encode, for counting its instructions under callgrind.
 int RunOnce(const std::string& encoderName, const std::filesystem::path& file) {
-    const Contenders& factories = FindMeasure("memory").contenders;
+    const Contenders factories = FindMeasure("memory").contenders;
     const auto factory =
         std::find_if(factories.begin(), factories.end(), [&](const auto& entry) { return entry.first == encoderName; });
     if (factory == factories.end()) throw std::invalid_argument("unknown encoder " + encoderName);

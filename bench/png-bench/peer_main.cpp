@@ -83,7 +83,7 @@ void WriteFloor(const BmpImage& image, const std::string& output) {
     const std::size_t lineBytes = std::size_t{image.width} * 3;
     std::vector<std::uint8_t> line(1 + lineBytes);
     line[0] = SubFilter;
-    std::vector<std::uint8_t> out(64 * 1024);
+    std::vector<std::uint8_t> out(std::size_t{64} * 1024);
     z_stream z{};
     if (deflateInit(&z, DeflateLevel) != Z_OK) throw std::runtime_error("deflateInit failed");
     auto drain = [&] {

@@ -90,7 +90,7 @@ private:
 
 // The image as a 24-bit BMP file in the scratch folder, the input of every program.
 std::filesystem::path BmpInput(const BgrImage& image) {
-    const std::filesystem::path path = ScratchFolder() / "input.bmp";
+    std::filesystem::path path = ScratchFolder() / "input.bmp";
     WriteBmp(image, path);
     return path;
 }

@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child) return 2;
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    const auto milliseconds = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    const auto milliseconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+    };
     std::printf("%.3f %.3f %ld\n", elapsed.count(), milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime),
                 usage.ru_maxrss);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 2;

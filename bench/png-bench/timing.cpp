@@ -27,11 +27,11 @@ std::vector<std::vector<double>> TimeInterleaved(std::span<Encoder* const> encod
 
 double Median(std::vector<double> durations) {
     if (durations.empty()) return 0;
-    const std::size_t middle = durations.size() / 2;
-    std::nth_element(durations.begin(), durations.begin() + middle, durations.end());
-    if (durations.size() % 2 == 1) return durations[middle];
-    const double below = *std::max_element(durations.begin(), durations.begin() + middle);
-    return (below + durations[middle]) / 2;
+    const auto middle = durations.begin() + std::ssize(durations) / 2;
+    std::nth_element(durations.begin(), middle, durations.end());
+    if (durations.size() % 2 == 1) return *middle;
+    const double below = *std::max_element(durations.begin(), middle);
+    return (below + *middle) / 2;
 }
 
 }  // namespace bench

@@ -105,7 +105,7 @@ private:
     void WarnWhenWindowsTakesPrintScreen();
     void Capture();
     void FillFromSource(core::TBitmap& screen);
-    void ReportSave(const PendingCapture& capture, std::exception_ptr error);
+    void ReportSave(const PendingCapture& capture, const std::exception_ptr& error);
     void CopyRegion(core::TBitmap& screen);
     void FinishRegionCapture(selector::TForm53& selector);
     core::TRect ForegroundRect(core::HWND window) const;

@@ -88,23 +88,23 @@ private:
         const int bits = FFormat.bitCount;
         const int perByte = 8 / bits;
         const unsigned mask = (1u << bits) - 1;
-        for (int x = 0; x < FFormat.width; ++x) {
+        for (int x = 0; x < FFormat.width; ++x, target += 3) {
             const unsigned shift = static_cast<unsigned>(8 - bits * (x % perByte + 1));
             const unsigned index = (source[x / perByte] >> shift) & mask;
             const RGBQuad color = index < FFormat.colors.size() ? FFormat.colors[index] : RGBQuad{};
-            target[3 * x] = color.rgbBlue;
-            target[3 * x + 1] = color.rgbGreen;
-            target[3 * x + 2] = color.rgbRed;
+            target[0] = color.rgbBlue;
+            target[1] = color.rgbGreen;
+            target[2] = color.rgbRed;
         }
     }
 
     void ExtractChannels(const std::uint8_t* source, std::uint8_t* target) const {
         const int bytes = FFormat.bitCount / 8;
-        for (int x = 0; x < FFormat.width; ++x) {
-            const std::uint32_t pixel = ReadLittleEndian(source + x * bytes, bytes);
-            target[3 * x] = FBlue(pixel);
-            target[3 * x + 1] = FGreen(pixel);
-            target[3 * x + 2] = FRed(pixel);
+        for (int x = 0; x < FFormat.width; ++x, source += bytes, target += 3) {
+            const std::uint32_t pixel = ReadLittleEndian(source, bytes);
+            target[0] = FBlue(pixel);
+            target[1] = FGreen(pixel);
+            target[2] = FRed(pixel);
         }
     }
 

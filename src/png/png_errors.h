@@ -10,10 +10,13 @@
 
 namespace png {
 
+// The argument names the class, so it cannot take parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TIVALO_PNG_EXCEPTION(Name)        \
     class Name : public core::Exception { \
         using core::Exception::Exception; \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 TIVALO_PNG_EXCEPTION(EPNGOutMemory);
 TIVALO_PNG_EXCEPTION(EPngError);

@@ -25,9 +25,9 @@ BufferLayout LayoutFor(std::uint8_t colorType, std::uint8_t bitDepth) {
         case ctGrayscaleAlpha:
             switch (bitDepth) {
                 case 1: return {1, true};
-                case 2: return {4, true};  // GDI has no 2-bit bitmaps
+                case 2:  // GDI has no 2-bit bitmaps
                 case 4: return {4, true};
-                case 8: return {8, true};
+                case 8:
                 case 16: return {8, true};
                 default: return {};
             }
@@ -43,10 +43,11 @@ std::uint32_t MulDiv(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 }  // namespace
 
 ByteBlock TChunkIHDR::AllocateBlock(std::uint64_t size, PixelFill fill) {
-    if (size > std::numeric_limits<std::uint32_t>::max() || size > std::numeric_limits<std::size_t>::max())
-        SignalError<EPNGOutMemory>(pnglang::EPNGImageTooLargeText);
+    static_assert(sizeof(std::size_t) >= sizeof(std::uint32_t), "a block size of 32 bits fits in std::size_t");
+    if (size > std::numeric_limits<std::uint32_t>::max()) SignalError<EPNGOutMemory>(pnglang::EPNGImageTooLargeText);
     const auto bytes = static_cast<std::size_t>(size);
-    return fill == PixelFill::Zeroed ? AllocateZeroedBlock(bytes) : AllocateUninitialisedBlock(bytes);
+    if (fill == PixelFill::Zeroed) return AllocateZeroedBlock(bytes);
+    return AllocateUninitialisedBlock(bytes);
 }
 
 TChunkIHDR::TChunkIHDR(TPNGObject& owner) : TChunk(owner, Class) {}

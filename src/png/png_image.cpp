@@ -11,8 +11,10 @@ namespace png {
 namespace {
 
 // Registers the chunk classes and the picture format while the program runs.
+// The registration runs before main, where running out of memory cannot be
+// reported: it ends the program.
 struct PngImageModule {
-    PngImageModule() {
+    PngImageModule() noexcept {
         RegisterStandardChunks();
         core::TPicture::RegisterFileFormat("PNG", "Portable Network Graphics", TPNGObject::GraphicClass);
     }

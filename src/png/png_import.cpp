@@ -72,7 +72,7 @@ void TPNGObject::ImportBitmapHandle(const core::DeviceBitmap* handle, bool trans
     // The list owns the chunks from here on; the steps below find the header through it.
     for (std::unique_ptr<TChunk>& chunk : chunks) {
         ChunkSequence.Append(chunk.get());
-        chunk.release();
+        static_cast<void>(chunk.release());
     }
 
     if (indexed) {

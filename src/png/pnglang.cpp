@@ -17,7 +17,8 @@ std::string_view ZlibStatusText(int result) {
         "need dictionary (2)",
     };
     if (result < -6 || result > 2) return "unknown error";
-    return texts[static_cast<std::size_t>(result + 6)];
+    const int index = result + 6;
+    return texts[static_cast<std::size_t>(index)];
 }
 
 }  // namespace png::pnglang

@@ -137,8 +137,9 @@ std::vector<std::uint8_t> IconImage(int size) {
     Put(out, 1, 2);   // planes
     Put(out, 32, 2);  // bits per pixel
     for (std::uint32_t value : {0u, colourBytes + maskBytes, 0u, 0u, 0u, 0u}) Put(out, value, 4);
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t{4} * size;
     for (int y = size - 1; y >= 0; --y)
-        out.insert(out.end(), pixels.begin() + 4 * y * size, pixels.begin() + 4 * (y + 1) * size);
+        out.insert(out.end(), pixels.begin() + y * rowBytes, pixels.begin() + (y + 1) * rowBytes);
     for (int y = size - 1; y >= 0; --y) {
         std::vector<std::uint8_t> row(maskStride, 0);
         for (int x = 0; x < size; ++x)
@@ -151,6 +152,7 @@ std::vector<std::uint8_t> IconImage(int size) {
 // ICONDIR, one ICONDIRENTRY per image, then the images.
 std::vector<std::uint8_t> IconFile(const std::vector<int>& sizes) {
     std::vector<std::vector<std::uint8_t>> images;
+    images.reserve(sizes.size());
     for (int size : sizes) images.push_back(IconImage(size));
     std::vector<std::uint8_t> out;
     Put(out, 0, 2);  // reserved

@@ -221,7 +221,9 @@ public:
 class SimNativeWindow final : public platform::NativeWindow {
 public:
     SimNativeWindow(DesktopState& state, HWND handle) : FState(state), FHandle(handle) {}
-    ~SimNativeWindow() override { FState.Remove(FHandle); }
+    // Removal throws only for a handle the desktop does not know, or when
+    // memory runs out; either ends the test program, as it should.
+    ~SimNativeWindow() override { FState.Remove(FHandle); }  // NOLINT(bugprone-exception-escape)
     SimNativeWindow(const SimNativeWindow&) = delete;
     SimNativeWindow& operator=(const SimNativeWindow&) = delete;
 

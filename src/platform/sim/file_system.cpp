@@ -359,12 +359,12 @@ void SimFileSystem::RenameCachedData(const fs::path& from, fs::path to) noexcept
 
 void SimFileSystem::CutPower() {
     const std::lock_guard<std::mutex> guard(FLock);
-    for (auto move = FCachedMoves.rbegin(); move != FCachedMoves.rend(); ++move) {
-        ::rename(move->to.c_str(), move->from.c_str());
-        RenameCachedData(move->to, move->from);
-        if (move->replaced) WriteHostFile(move->to, *move->replaced);
+    for (; !FCachedMoves.empty(); FCachedMoves.pop_back()) {
+        const CachedMove& move = FCachedMoves.back();
+        ::rename(move.to.c_str(), move.from.c_str());
+        RenameCachedData(move.to, move.from);
+        if (move.replaced) WriteHostFile(move.to, *move.replaced);
     }
-    FCachedMoves.clear();
     for (const auto& [host, flushed] : FFlushedBytes) ZeroFrom(host, flushed);
     FFlushedBytes.clear();
     FPoweredOff = true;

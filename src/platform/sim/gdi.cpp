@@ -9,6 +9,7 @@
 //   1 bit:  black, white.
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -81,9 +82,10 @@ public:
             std::uint8_t& byte = row[x / perByte];
             byte = static_cast<std::uint8_t>((byte & ~(((1 << bits) - 1) << shift)) | (NearestIndex(color) << shift));
         } else if (bits == 24) {
-            row[3 * x] = static_cast<std::uint8_t>(color);
-            row[3 * x + 1] = static_cast<std::uint8_t>(color >> 8);
-            row[3 * x + 2] = static_cast<std::uint8_t>(color >> 16);
+            std::uint8_t* pixel = row + 3 * static_cast<std::ptrdiff_t>(x);
+            pixel[0] = static_cast<std::uint8_t>(color);
+            pixel[1] = static_cast<std::uint8_t>(color >> 8);
+            pixel[2] = static_cast<std::uint8_t>(color >> 16);
         } else {
             const std::uint32_t pixel = Packed(color >> 16, FFormat.redMask) | Packed(color >> 8, FFormat.greenMask) |
                                         Packed(color, FFormat.blueMask);

@@ -107,7 +107,9 @@ void SimulatedDesktop::DispatchMessages() {
         if (window == FState->menuOwnerAwaitingMessage) FState->menuOwnerAwaitingMessage = 0;
         if (FState->utilityWindows.count(window) != 0) SendMessage(window, message);
     }
-    for (std::size_t i = 0; i < FState->signals.size(); ++i) FState->signals[i]->Dispatch();
+    // By index: a dispatched function may make or end signals, which moves the others.
+    for (std::size_t i = 0; i < FState->signals.size(); ++i)  // NOLINT(modernize-loop-convert)
+        FState->signals[i]->Dispatch();
 }
 
 // Every timer that is live when a tick begins runs once, unless an earlier

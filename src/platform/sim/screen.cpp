@@ -91,10 +91,11 @@ int DesktopState::LayoutDpi(const WindowRecord& window) const {
 
 std::vector<const WindowRecord*> DesktopState::Layers(bool withLayered) const {
     std::vector<const WindowRecord*> layers;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const WindowRecord& window = Window(*it);
+    for (const HWND handle : order) {
+        const WindowRecord& window = Window(handle);
         if (window.visible && (withLayered || !window.layered)) layers.push_back(&window);
     }
+    std::reverse(layers.begin(), layers.end());  // bottom first
     return layers;
 }
 

@@ -87,7 +87,7 @@ WinPath UncVolume(const std::string& path, std::vector<std::string>& rest) {
     WinPath volume;
     if (!rest.empty()) volume.server = rest[0];
     if (rest.size() > 1) volume.share = rest[1];
-    rest.erase(rest.begin(), rest.begin() + std::min<std::size_t>(2, rest.size()));
+    rest.erase(rest.begin(), rest.begin() + std::min<std::ptrdiff_t>(2, std::ssize(rest)));
     return volume;
 }
 
