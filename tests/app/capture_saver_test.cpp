@@ -67,7 +67,7 @@ protected:
                 gate.Pass(capture.fileName);
                 if (capture.fileName.starts_with("bad")) throw std::runtime_error("cannot save " + capture.fileName);
             },
-            [this](const app::PendingCapture& capture, std::exception_ptr error) {
+            [this](const app::PendingCapture& capture, const std::exception_ptr& error) {
                 Report report{capture.fileName, "", std::this_thread::get_id()};
                 try {
                     if (error) std::rethrow_exception(error);

@@ -107,7 +107,8 @@ protected:
 sim::Rgb StoredColour(sim::SimulatedDesktop& desktop, sim::Rgb colour) {
     const auto bitmap = desktop.Screen().CreateScreenBitmap(1, 1);
     const int bitCount = bitmap->Record().bmBitsPixel;
-    const int r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
+    const int r = static_cast<int>(colour >> 16 & 0xFF), g = static_cast<int>(colour >> 8 & 0xFF),
+              b = static_cast<int>(colour & 0xFF);
     if (bitCount == 16) {
         const int r5 = r >> 3, g6 = g >> 2, b5 = b >> 3;
         return static_cast<sim::Rgb>((r5 << 3 | r5 >> 2) << 16 | (g6 << 2 | g6 >> 4) << 8 | (b5 << 3 | b5 >> 2));
@@ -149,7 +150,8 @@ TEST_P(ScreenDepthTest, CapturesKeepTheScreensFormat) {
     }
     for (std::uint32_t y = 0; y < 64; ++y)
         for (std::uint32_t x = 0; x < 96; ++x) {
-            const sim::Rgb expected = StoredColour(desktop, desktop.CopiedPixel(x, y));
+            const sim::Rgb expected =
+                StoredColour(desktop, desktop.CopiedPixel(static_cast<int>(x), static_cast<int>(y)));
             const sim::Rgb actual = depth <= 8 ? static_cast<sim::Rgb>(image.palette[image.Sample(x, y, 0)][0] << 16 |
                                                                        image.palette[image.Sample(x, y, 0)][1] << 8 |
                                                                        image.palette[image.Sample(x, y, 0)][2])

@@ -105,7 +105,7 @@ TEST(BrowseCallback, IgnoresEveryMessageButInitialized) {
 class AboutDialogTest : public ProgramTest {
 protected:
     // Opens the dialog with the About button; `user` acts while it is open.
-    void OpenAbout(std::function<void(core::HWND dialog)> user) {
+    void OpenAbout(const std::function<void(core::HWND dialog)>& user) {
         desktop.DuringModalLoop = [this, user] {
             const core::HWND dialog = desktop.Foreground();
             dialogs.push_back(dialog);

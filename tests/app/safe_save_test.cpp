@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -102,7 +103,8 @@ struct Picture {
     void Import(png::TPNGObject& image) const {
         auto bits = std::make_unique<core::MemoryDib>(core::DibFormat{width, height, 24});
         for (int y = 0; y < height; ++y) {
-            for (std::uint8_t* pixel = bits->ScanLine(y); pixel < bits->ScanLine(y) + 3 * width; pixel += 3) {
+            for (std::uint8_t* pixel = bits->ScanLine(y); pixel < bits->ScanLine(y) + std::ptrdiff_t{3} * width;
+                 pixel += 3) {
                 pixel[0] = blue;
                 pixel[1] = green;
                 pixel[2] = red;
@@ -179,7 +181,8 @@ TEST_F(SafeSaveTest, APowerCutAtAnyStepLeavesTheEarlierFileOrTheNewOneWholeAndTh
                 core::TMemoryStream bytes;
                 earlier.SaveToStream(bytes);
                 std::ofstream(target, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(bytes.Bytes().data()), bytes.Bytes().size());
+                    .write(reinterpret_cast<const char*>(bytes.Bytes().data()),
+                           static_cast<std::streamsize>(bytes.Bytes().size()));
             }
             bool cut = false;
             machine.OnDiskStep([&](DiskStep step) {

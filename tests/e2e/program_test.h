@@ -148,7 +148,7 @@ protected:
 
     // A made-up desktop (or photograph) of the given size, as a BMP file for show-picture.
     fs::path SamplePicture(const std::string& name, int width, int height, bool photo = false) const {
-        const fs::path picture = folder.Path() / name;
+        fs::path picture = folder.Path() / name;
         std::vector<std::string> command{SAMPLE_SCREENSHOT_PATH, picture.string(), std::to_string(width),
                                          std::to_string(height)};
         if (photo) command.insert(command.begin() + 1, "--photo");

@@ -91,7 +91,7 @@ protected:
     std::string ExpectRefused(int shot, const std::string& report) const {
         session->Focus(session->MainWindow());
         session->HoldKey("Print");
-        const std::string box = ErrorBox();
+        std::string box = ErrorBox();
         if (box.empty()) {
             ADD_FAILURE() << "no error box for shot " << shot;
             return box;

@@ -37,7 +37,7 @@ using e2e::ProgramE2eTest;
 TEST_F(ProgramE2eTest, TwoHundredCapturesInARowKeepMemoryAndFilesFlat) {
     constexpr int Captures = 200;
     constexpr int WarmUp = 20;
-    constexpr long AllowanceKiB = 8 * 1024;
+    constexpr long AllowanceKiB = 8L * 1024;
     const std::optional<pid_t> found = session->FindProgramProcess();
     ASSERT_TRUE(found) << "no process of this Wine prefix runs tivalo.exe";
     const pid_t program = *found;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "core/bgrx_rows.h"
@@ -25,7 +26,7 @@ BitmapInfo InfoFor(int width, int height, int bits) {
 
 // The first pixel of each bottom-up 24-bit row, as blue, green, red.
 std::array<std::uint8_t, 3> Bgr(const std::vector<std::uint8_t>& bits, std::size_t stride, int bufferRow, int x) {
-    const std::uint8_t* p = bits.data() + bufferRow * stride + 3 * x;
+    const std::uint8_t* p = bits.data() + bufferRow * stride + std::ptrdiff_t{3} * x;
     return {p[0], p[1], p[2]};
 }
 
@@ -138,7 +139,7 @@ TEST(MemoryDibTest, ConvertedRowsEndInZerosWhateverTheSourceHolds) {
 TEST(MemoryDibTest, ConversionStopsAtARowThatCannotBeHad) {
     const DibFormat format{2, 3, 24};
     BitmapInfo info = InfoFor(2, 3, 24);
-    std::vector<std::uint8_t> bits(8 * 3);
+    std::vector<std::uint8_t> bits(std::size_t{8} * 3);
     std::vector<std::uint8_t> row(8, 1);
     const auto missingTopRow = [&](int y, std::uint8_t*) -> const std::uint8_t* {
         return y == 0 ? nullptr : row.data();
@@ -152,7 +153,7 @@ TEST(MemoryDibTest, DeliversRowsBottomUpWhateverTheStoredOrder) {
         for (int y = 0; y < 3; ++y)
             dib.ScanLine(y)[0] = static_cast<std::uint8_t>(10 + y);  // blue of pixel 0 = 10 + row
         BitmapInfo info = InfoFor(2, 3, 24);
-        std::vector<std::uint8_t> bits(8 * 3);
+        std::vector<std::uint8_t> bits(std::size_t{8} * 3);
         ASSERT_EQ(dib.GetDIBits(0, 3, bits.data(), info), 3);
         EXPECT_EQ(bits[0], 12) << "bottom row first, stored height " << storedHeight;
         EXPECT_EQ(bits[16], 10) << "top row last, stored height " << storedHeight;

@@ -110,8 +110,8 @@ TEST_F(KeyboardTimersTest, HotKeysBelongToOneRegistrationAndReachItsWindow) {
 
 TEST_F(KeyboardTimersTest, TimersRunOncePerTickUntilDestroyed) {
     std::vector<std::string> log;
-    auto a = desktop.App().CreateTimer(1, [&] { log.push_back("a"); });
-    auto b = desktop.App().CreateTimer(1, [&] { log.push_back("b"); });
+    auto a = desktop.App().CreateTimer(1, [&] { log.emplace_back("a"); });
+    auto b = desktop.App().CreateTimer(1, [&] { log.emplace_back("b"); });
     desktop.Tick(2);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a", "b"}));
     a.reset();
@@ -125,12 +125,12 @@ TEST_F(KeyboardTimersTest, CallbacksMayCreateAndDestroyTimers) {
     std::vector<std::string> log;
     std::unique_ptr<platform::NativeTimer> self, victim, child;
     self = desktop.App().CreateTimer(1, [&] {
-        log.push_back("self");
+        log.emplace_back("self");
         victim.reset();
-        child = desktop.App().CreateTimer(1, [&] { log.push_back("child"); });
+        child = desktop.App().CreateTimer(1, [&] { log.emplace_back("child"); });
         self.reset();  // destroys the running callback's own timer
     });
-    victim = desktop.App().CreateTimer(1, [&] { log.push_back("victim"); });
+    victim = desktop.App().CreateTimer(1, [&] { log.emplace_back("victim"); });
     desktop.Tick();
     EXPECT_EQ(log, (std::vector<std::string>{"self"})) << "the destroyed timer and the new one wait";
     desktop.Tick();
@@ -161,9 +161,9 @@ TEST_F(KeyboardTimersTest, ErrorBoxesRecordAndRunTheModalLoopNested) {
 // before the user closes it; a box opened after it has closed lies over none.
 TEST_F(KeyboardTimersTest, AnErrorBoxRunsSignalsAndTimersWhileOpen) {
     std::vector<std::string> log;
-    auto signal = desktop.App().CreateThreadSignal([&] { log.push_back("signal"); });
-    auto timer = desktop.App().CreateTimer(1, [&] { log.push_back("tick"); });
-    desktop.DuringModalLoop = [&] { log.push_back("user"); };
+    auto signal = desktop.App().CreateThreadSignal([&] { log.emplace_back("signal"); });
+    auto timer = desktop.App().CreateTimer(1, [&] { log.emplace_back("tick"); });
+    desktop.DuringModalLoop = [&] { log.emplace_back("user"); };
     signal->Raise();
     desktop.App().ShowErrorBox("Tivalo", "first");
     EXPECT_EQ(log, (std::vector<std::string>{"signal", "tick", "user"}));

@@ -41,8 +41,8 @@ public:
 // Control events that log "changed" and "clicked" in order.
 class RecordingControlEvents : public platform::ControlEvents {
 public:
-    void Changed() override { log.push_back("changed"); }
-    void Clicked() override { log.push_back("clicked"); }
+    void Changed() override { log.emplace_back("changed"); }
+    void Clicked() override { log.emplace_back("clicked"); }
     std::vector<std::string> log;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -200,7 +201,7 @@ TEST_F(ScreenTest, CopiesLeaveLayeredWindowsOutAndClipToTheBitmap) {
     auto bitmap = desktop.Screen().CreateScreenBitmap(3, 3);
     const core::MemoryDib& dib = PixelsOf(*bitmap);
     const auto pixel = [&](int x, int y) {
-        const std::uint8_t* p = dib.ScanLine(y) + 4 * x;
+        const std::uint8_t* p = dib.ScanLine(y) + std::ptrdiff_t{4} * x;
         return static_cast<Rgb>(p[2] << 16 | p[1] << 8 | p[0]);
     };
     // A 4 x 4 block placed at (1, 1) of a 3 x 3 bitmap: only 2 x 2 lands.

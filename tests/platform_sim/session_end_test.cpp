@@ -15,7 +15,7 @@ class SessionEndTest : public ::testing::Test {
 protected:
     std::unique_ptr<platform::SessionWatch> Watch() {
         return desktop.App().WatchSessionEnd([this] {
-            heard.push_back("end");
+            heard.emplace_back("end");
             reasonsWhenHeard = desktop.BlockReasons();
         });
     }

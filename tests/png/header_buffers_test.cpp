@@ -48,8 +48,8 @@ TEST(HeaderBuffersTest, EachFormatGetsItsBufferLayout) {
         EXPECT_EQ(header.AlphaData != nullptr, c.alpha);
         EXPECT_EQ(header.ExtraData != nullptr, c.extra);
         ASSERT_NE(header.PixelData, nullptr);
-        EXPECT_TRUE(
-            std::all_of(header.PixelData, header.PixelData + header.DibRowBytes * 3, [](auto b) { return b == 0; }));
+        EXPECT_TRUE(std::all_of(header.PixelData, header.PixelData + std::size_t{header.DibRowBytes} * 3,
+                                [](auto b) { return b == 0; }));
     }
 }
 
@@ -93,9 +93,9 @@ TEST(HeaderBuffersTest, IndexedImagesStartWithTheHalftonePalette) {
 TEST(HeaderBuffersTest, RowOperationsAddressBottomUpPixelsAndTopDownAlpha) {
     TPNGObject image;
     const TChunkIHDR& header = pngtest::BuildImage(image, 5, 4, 6, 16);
-    EXPECT_EQ(image.PixelRow(0), header.PixelData + 3 * header.DibRowBytes);
+    EXPECT_EQ(image.PixelRow(0), header.PixelData + std::size_t{3} * header.DibRowBytes);
     EXPECT_EQ(image.PixelRow(3), header.PixelData);
-    EXPECT_EQ(image.ExtraRow(0), header.ExtraData + 3 * header.DibRowBytes);
+    EXPECT_EQ(image.ExtraRow(0), header.ExtraData + std::size_t{3} * header.DibRowBytes);
     EXPECT_EQ(image.AlphaRow(2), header.AlphaData + 10);
     const RowGeometryResult geometry = image.RowGeometry();
     EXPECT_EQ(geometry.rowBytes, 40u);

@@ -131,7 +131,7 @@ TEST(ImageDataTest, ColourBytesPassThroughTheInverseGammaTable) {
         for (std::uint32_t y = 0; y < 5; ++y) {
             const Bytes raw = Unfiltered(&data[y * (33 * stride + 1) + 1], 33 * stride, stride);
             for (std::uint32_t x = 0; x < 33; ++x) {
-                const std::uint8_t* in = image.PixelRow(y) + 3 * x;
+                const std::uint8_t* in = image.PixelRow(y) + std::size_t{3} * x;
                 Bytes expected{std::uint8_t(in[2] / 2), std::uint8_t(in[1] / 2), std::uint8_t(in[0] / 2)};
                 if (colorType == 6) expected.push_back(image.AlphaRow(y)[x]);
                 ASSERT_EQ(Bytes(raw.begin() + stride * x, raw.begin() + stride * (x + 1)), expected)
@@ -242,7 +242,7 @@ TEST(ImageDataTest, SubFilteredTruecolourRowsRestoreToTheirPixelsAtEveryWidth) {
         TChunkIHDR& header = pngtest::BuildImage(image, width, 3, 2, 8);
         FillNoise(header, width);
         const Bytes data = FilteredData(image);
-        const std::size_t lineBytes = 3 * width;
+        const std::size_t lineBytes = std::size_t{3} * width;
         ASSERT_EQ(data.size(), 3 * (lineBytes + 1));
         for (std::uint32_t y = 0; y < 3; ++y) {
             const std::uint8_t* line = &data[y * (lineBytes + 1)];

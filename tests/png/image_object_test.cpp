@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -195,7 +196,7 @@ TEST(ImageCopyTest, CopiesChunksSettingsAndPixelsButNotTheGammaTables) {
     const TChunkIHDR& from = source.HeaderChunk();
     const TChunkIHDR& to = copy.HeaderChunk();
     EXPECT_NE(to.PixelData, from.PixelData);
-    EXPECT_TRUE(std::equal(from.PixelData, from.PixelData + from.DibRowBytes * from.Height, to.PixelData));
+    EXPECT_TRUE(std::equal(from.PixelData, from.PixelData + std::size_t{from.DibRowBytes} * from.Height, to.PixelData));
     EXPECT_TRUE(std::equal(std::begin(from.DibInfo.bmiColors), std::end(from.DibInfo.bmiColors),
                            std::begin(to.DibInfo.bmiColors)));
     PaletteEntry copied{};

@@ -49,9 +49,10 @@ Bytes SaveAsCapture(const RgbImage& image) {
         std::uint8_t* target = dib->ScanLine(static_cast<int>(y));
         const std::uint8_t* source = image.Row(y);
         for (std::uint32_t x = 0; x < image.width; ++x) {
-            target[3 * x] = source[3 * x + 2];
-            target[3 * x + 1] = source[3 * x + 1];
-            target[3 * x + 2] = source[3 * x];
+            const std::size_t at = std::size_t{3} * x;
+            target[at] = source[at + 2];
+            target[at + 1] = source[at + 1];
+            target[at + 2] = source[at];
         }
     }
     core::TBitmap bitmap(std::move(dib));

@@ -153,6 +153,7 @@ std::vector<std::array<std::uint8_t, 3>> HeaderPalette(const png::TChunkIHDR& he
     std::vector<png::PaletteEntry> entries(count);
     EXPECT_EQ(header.DibPalette->GetEntries(0, count, entries.data()), count);
     std::vector<std::array<std::uint8_t, 3>> colours;
+    colours.reserve(entries.size());
     for (const png::PaletteEntry& entry : entries) colours.push_back({entry.peRed, entry.peGreen, entry.peBlue});
     return colours;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -303,7 +304,7 @@ TEST(BmpReader, SurvivesDamagedHeaders) {
 // ---- Reading rows from the file ----
 
 std::string WriteFile(const testsupport::TestFolder& folder, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = (folder.Path() / "in.bmp").string();
+    std::string path = (folder.Path() / "in.bmp").string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
@@ -340,12 +341,12 @@ void ExpectRowsDelivered(const bmp::BmpFile& file, const TestImage& image, int s
         if (line < 0 || line >= count) continue;
         const std::uint8_t* row = &bgr.bits[static_cast<std::size_t>(line) * stride];
         for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* pixel = row + 3 * x;
+            const std::uint8_t* pixel = row + std::ptrdiff_t{3} * x;
             ASSERT_EQ((std::array<std::uint8_t, 3>{pixel[2], pixel[1], pixel[0]}), bmptest::ExpectedRgb(image, x, y))
                 << "x " << x << " y " << y << (topDown ? " top-down" : " bottom-up");
         }
-        EXPECT_EQ(std::vector<std::uint8_t>(row + 3 * image.width, row + stride),
-                  std::vector<std::uint8_t>(stride - 3 * image.width, 0))
+        EXPECT_EQ(std::vector<std::uint8_t>(row + std::ptrdiff_t{3} * image.width, row + stride),
+                  std::vector<std::uint8_t>(stride - std::size_t{3} * image.width, 0))
             << "padding of row " << y;
     }
     if (image.bitCount > 8) return;

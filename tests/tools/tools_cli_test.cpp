@@ -1,7 +1,6 @@
 // Runs the built png-encode and sample-screenshot programs and checks their
 // files with libpng and zlib.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,7 +82,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
         dup2(err[1], STDERR_FILENO);
         close(out[0]), close(out[1]), close(err[0]), close(err[1]);
         if (fileSizeLimit) {
-            signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
             const rlimit limit{*fileSizeLimit, *fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
@@ -426,7 +426,7 @@ TEST(PngEncode, ReadsTheBmpFromAPipe) {
     WriteFile(folder.File("in.bmp"), bmp);
     ASSERT_EQ(PngEncode({folder.File("in.bmp"), folder.File("file.png")}).exitCode, 0);
     ASSERT_EQ(mkfifo(folder.File("pipe.bmp").c_str(), 0600), 0);
-    signal(SIGPIPE, SIG_IGN);  // a reader that gives up early must not end the test program
+    std::signal(SIGPIPE, SIG_IGN);  // a reader that gives up early must not end the test program
     std::thread feeder(FeedPipe, folder.File("pipe.bmp"), bmp);
     const RunResult run = PngEncode({folder.File("pipe.bmp"), folder.File("pipe.png")});
     feeder.join();

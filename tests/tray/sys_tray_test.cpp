@@ -203,7 +203,7 @@ TEST_F(SysTrayTest, RightPressPopsTheMenuUpAtTheCursorAfterMouseDown) {
     tray->SetPopupMenu(&menu);
     desktop.SetCursorPos({600, 470});
     desktop.ChooseMenuItem = [this](const sim::PopupMenuRecord&) {
-        events.push_back("menu");
+        events.emplace_back("menu");
         return -1;
     };
     Mouse(NotifyRightDown);
